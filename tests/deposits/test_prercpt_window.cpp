@@ -1,0 +1,306 @@
+#include "Connection.h"
+#include "DataSet.h"
+#include "DataWidgets.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "ErrorHandler.h"
+#include "FrSearch.h"
+#include "Fr_PreRCPT.h"
+#include "LookupFrames.h"
+#include "TestEnvironment.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace deposits;
+using namespace framework;
+
+// The deposit windows driven as a user drives them: keys into the controls,
+// prompts answered, then the database checked.
+class TestPreRcptWindow : public QObject {
+    Q_OBJECT
+
+    struct Printed {
+        QString docNo;
+        int year = 0;
+        QString code;
+    };
+
+    template <class Form> std::unique_ptr<Form> open(const QString &docKind, QList<Printed> *printed = nullptr)
+    {
+        auto w = std::make_unique<Form>();
+        w->DocKind = docKind;
+        w->setPrintDialogShower([printed](const QString &no, int year, const QString &code) {
+            if (printed)
+                printed->append({no, year, code});
+        });
+        w->show();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
+        return w;
+    }
+
+    static void type(QWidget *w, const QString &text)
+    {
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+
+    static QLineEdit *codeEdit(TFaFrame *frame) { return qobject_cast<QLineEdit *>(frame->editor()); }
+
+    static data::Connection &db() { return app::TDM::instance().CompanyConnection(); }
+
+    static QVariant stored(const QString &table, const QString &number, const QString &column)
+    {
+        data::Params p;
+        p.set("N", number);
+        return db().scalar(QString("select %1 from %2 where PreNo = :N").arg(column, table), p);
+    }
+
+    // Fills a chosen deposit from the keyboard, the way a user does.
+    static void fill(TFrPreRCPT &w, TFaFrame *party, const QString &partyCode)
+    {
+        type(codeEdit(party), partyCode);
+        type(w.FaGetRemark1->editor(), "deposit");
+        type(w.RxDBCalcEdit1, "100");
+        type(codeEdit(w.FaGetCurrency1), "USD");
+        type(w.RxDBCalcEdit2, "35.1234567");
+        if (w.GroupBank->isVisible()) {
+            type(w.RxDBCalcEdit4, "12.35");
+            type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
+        }
+    }
+
+    // Saves the deposit on screen (F10, Yes) and returns its number.
+    static QString saveWithF10(TFrPreRCPT &w, QList<Printed> &printed)
+    {
+        const int before = printed.size();
+        QTest::keyClick(&w, Qt::Key_F10);
+        return printed.size() > before ? printed.last().docNo : QString();
+    }
+
+private slots:
+    void newPreReceiptFromEntryToLedger()
+    {
+        testsupport::TestEnvironment env(1, 101);
+        QList<Printed> printed;
+        auto w = open<TFrPreRCPT>("R", &printed);
+        QCOMPARE(w->windowTitle(), app::TDMConfig::instance().MenuCaption);
+        QVERIFY(w->FaGetDocNo1->DocNo->hasFocus());
+        QVERIFY(!w->AcSave->isEnabled());
+
+        // An empty number with automatic numbering starts a new document.
+        type(w->FaGetDocNo1->DocNo, "");
+        QVERIFY(w->document()->isNew());
+        QVERIFY(!w->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(w->AcSave->isEnabled());
+        QVERIFY(!w->AcDel->isEnabled());
+        QVERIFY(w->FaGetFrCustomer1->isEnabled());
+
+        fill(*w, w->FaGetFrCustomer1, "FC001");
+        QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 3512.35);
+        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 3500.0);
+
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
+        QCOMPARE(env.prompter().texts().last(), "บันทึก" + w->windowTitle() + " ?");
+        QCOMPARE(printed.last().code, QString("FRPRERCPT"));
+        QCOMPARE(printed.last().year, QDate::currentDate().year());
+
+        QCOMPARE(stored("FrPreRcpt", number, "FrCustomer").toInt(), 1);
+        QCOMPARE(stored("FrPreRcpt", number, "Currency").toInt(), 1);
+        QCOMPARE(stored("FrPreRcpt", number, "CompanyBank").toInt(), 1);
+        QCOMPARE(stored("FrPreRcpt", number, "Remark").toString(), QString("deposit"));
+        QCOMPARE(stored("FrPreRcpt", number, "PreBankTotal").toDouble(), 3500.0);
+        const int id = stored("FrPreRcpt", number, "Id").toInt();
+        data::Params p;
+        p.set("Id", id);
+        p.set("No", number);
+        QCOMPARE(db().scalar("select count(*) from UserLog where FunctionListId = 1 and Remark = :No", p).toInt(), 1);
+        QCOMPARE(db().scalar("select round(sum(Debit), 2) from GLDt where GLHd in "
+                             "(select Id from GLHd where GLFromDocId = :Id and GLFromDocNo = :No)",
+                             p),
+                 db().scalar("select round(sum(Credit), 2) from GLDt where GLHd in "
+                             "(select Id from GLHd where GLFromDocId = :Id and GLFromDocNo = :No)",
+                             p));
+
+        // Back to an empty document, ready for the next number.
+        QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(!w->AcSave->isEnabled());
+        QVERIFY(w->FaGetDocNo1->DocNo->text().isEmpty());
+
+        // The saved number loads again for modification; F8 cancels it.
+        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        QVERIFY(!w->document()->isNew());
+        QCOMPARE(codeEdit(w->FaGetFrCustomer1)->text(), QString("FC001"));
+        QVERIFY(w->AcDel->isEnabled());
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        QCOMPARE(stored("FrPreRcpt", number, "Delflag").toString(), QString("Y"));
+        QCOMPARE(db().scalar("select count(*) from UserLog where FunctionListId = 3 and DocumentId = :Id", p).toInt(),
+                 1);
+
+        // A cancelled number is refused and the window starts over.
+        env.prompter().clear();
+        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        QVERIFY(env.prompter().texts().contains("เอกสารถูกยกเลิกแล้ว"));
+        QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(!w->AcSave->isEnabled());
+    }
+
+    void customerChosenThroughF5Search()
+    {
+        testsupport::TestEnvironment env(1, 101);
+        auto w = open<TFrPreRCPT>("R");
+        type(w->FaGetDocNo1->DocNo, "");
+        QLineEdit *customer = codeEdit(w->FaGetFrCustomer1);
+        customer->setFocus();
+        QString seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TFrSearch *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog)
+                return;
+            poll.stop();
+            seen = dialog->metaObject()->className();
+            QTest::keyClicks(dialog->Code, "rhein");                      // the customer search looks by name
+            QTest::keyClick(dialog->Code, Qt::Key_Return);                // search
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // choose
+            if (dialog->isVisible())
+                dialog->reject(); // nothing found: let the test fail, not hang
+        });
+        poll.start();
+        QTest::keyClick(customer, Qt::Key_F5);
+        QVERIFY2(seen.contains("FrCustomer"), qPrintable(seen));
+        QCOMPARE(customer->text(), QString("FC002"));
+        // The headless platform does not hand activation back after a modal
+        // dialog the way a window manager does.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(customer, Qt::Key_Return);
+        QCOMPARE(w->document()->QPRE().value("FrCustomer").toInt(), 2);
+    }
+
+    void numberOfAnotherKindIsRefused_data()
+    {
+        QTest::addColumn<QString>("savedKind");
+        QTest::addColumn<QString>("windowKind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("R into BR") << "R"
+                                   << "BR"
+                                   << "เอกสารนี้ไม่ได้เป็น รับมัดจำยกมา ต่างประเทศ !";
+        QTest::newRow("BR into R") << "BR"
+                                   << "R"
+                                   << "เอกสารนี้ไม่ได้เป็น รับมัดจำ ต่างประเทศ !";
+        QTest::newRow("P into BP") << "P"
+                                   << "BP"
+                                   << "เอกสารนี้ไม่ได้เป็น จ่ายเงินมัดจำยกมา ต่างประเทศ !";
+        QTest::newRow("BP into P") << "BP"
+                                   << "P"
+                                   << "เอกสารนี้ไม่ได้เป็น จ่ายเงินมัดจำ ต่างประเทศ !";
+    }
+    void numberOfAnotherKindIsRefused()
+    {
+        QFETCH(QString, savedKind);
+        QFETCH(QString, windowKind);
+        QFETCH(QString, message);
+        testsupport::TestEnvironment env(1, 101);
+        QList<Printed> printed;
+        const bool received = savedKind.endsWith('R');
+        std::unique_ptr<TFrPreRCPT> first;
+        if (received)
+            first = open<TFrPreRCPT>(savedKind, &printed);
+        else
+            first = open<TFrPrePDPT>(savedKind, &printed);
+        type(first->FaGetDocNo1->DocNo, "");
+        TFaFrame *party = received ? static_cast<TFaFrame *>(first->FaGetFrCustomer1)
+                                   : static_cast<TFrPrePDPT *>(first.get())->FaGetFrVendor1;
+        fill(*first, party, received ? "FC001" : "FV001");
+        const QString number = saveWithF10(*first, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
+        first->hide();
+
+        std::unique_ptr<TFrPreRCPT> second;
+        if (received)
+            second = open<TFrPreRCPT>(windowKind);
+        else
+            second = open<TFrPrePDPT>(windowKind);
+        env.prompter().clear();
+        type(second->FaGetDocNo1->DocNo, number.trimmed());
+        QCOMPARE(env.prompter().texts().value(0), message);
+        QVERIFY(second->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(!second->AcSave->isEnabled());
+    }
+
+    void broughtForwardPaymentHidesBankAndSavesItsValues()
+    {
+        testsupport::TestEnvironment env(1, 104);
+        QList<Printed> printed;
+        auto w = open<TFrBeginPrePDPT>("BP", &printed);
+        QVERIFY(!w->GroupBank->isVisible());
+        QVERIFY(!w->FaGetFrCustomer1->isVisible());
+        QVERIFY(w->FaGetFrVendor1->isVisible());
+        type(w->FaGetDocNo1->DocNo, "");
+        fill(*w, w->FaGetFrVendor1, "FV001");
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
+        QCOMPARE(stored("FrPrePaid", number, "FrVendor").toInt(), 1);
+        QCOMPARE(stored("FrPrePaid", number, "BeginBalance").toString(), QString("Y"));
+        QCOMPARE(stored("FrPrePaid", number, "CompanyBank").toInt(), -1);
+        QCOMPARE(stored("FrPrePaid", number, "PreCharge").toDouble(), 0.0);
+        QCOMPARE(printed.last().code, QString("FRPREPAID"));
+    }
+
+    void failedSaveKeepsEverythingOnScreen()
+    {
+        testsupport::TestEnvironment env(1, 101);
+        QList<Printed> printed;
+        auto w = open<TFrPreRCPT>("R", &printed);
+        type(w->FaGetDocNo1->DocNo, "");
+        type(w->RxDBCalcEdit1, "250");
+        type(codeEdit(w->FaGetCurrency1), "EUR");
+        type(w->RxDBCalcEdit2, "38.5");
+        // No customer: the database refuses the row.
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(env.errors().size(), 1);
+        QVERIFY2(env.errors().first().contains("FRCUSTOMER"), qPrintable(env.errors().first()));
+        QVERIFY(!db().inTransaction());
+        QCOMPARE(db().scalar("select count(*) from FrPreRcpt where PreAmount = 250").toInt(), 0);
+        // The document is still on screen and can be saved once mended.
+        QVERIFY(w->AcSave->isEnabled());
+        QCOMPARE(w->RxDBCalcEdit1->number().toDouble(), 250.0);
+        QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 9625.0);
+        QCOMPARE(codeEdit(w->FaGetCurrency1)->text(), QString("EUR"));
+        type(codeEdit(w->FaGetFrCustomer1), "FC002");
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
+        QCOMPARE(stored("FrPreRcpt", number, "PreAmount").toDouble(), 250.0);
+        QCOMPARE(stored("FrPreRcpt", number, "Currency").toInt(), 2);
+    }
+
+    void saveNeedsTheRight()
+    {
+        testsupport::TestEnvironment env(2, 101); // may look, may not add
+        auto w = open<TFrPreRCPT>("R");
+        type(w->FaGetDocNo1->DocNo, "");
+        QVERIFY(!w->AcSave->isEnabled());
+        env.prompter().clear();
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QVERIFY(env.prompter().shown.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    app::FrApplication a(argc, argv);
+    TestPreRcptWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_prercpt_window.moc"
