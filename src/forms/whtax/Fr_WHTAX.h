@@ -87,6 +87,8 @@ public:
     framework::CalcEdit *EdtSocialSecurity, *EdtSaveMoney;
     // Totals.
     framework::CalcEdit *DBEdtTotal, *DBEdtTotalVat;
+    // The monthly e-filing file (tool button BEFiling).
+    QAction *AcEFiling;
 
     void FormShow() override;
     void AcNewExecute() override;
@@ -102,6 +104,8 @@ public:
     void DBEdt1401Exit(int line);
     // A percentage item of a line's menu.
     void PercentItemClick(int line, int percent);
+    // Opens the dialog that writes the monthly e-filing file.
+    void AcEFilingExecute();
 
     WHTaxDocument *document() const { return m_document.get(); }
     // How the print dialog is shown after a save (tests replace it).
