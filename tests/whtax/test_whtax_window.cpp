@@ -357,10 +357,12 @@ private slots:
         QCOMPARE(env.prompter().lastText(), QString("ยังไม่กำหนดเลขที่เอกสาร"));
         type(w->DocNo, " wt-a1 ");
         QCOMPARE(w->DocNo->text(), QString("WT-A1"));
-        type(w->DBEditVName, "ผู้รับเงิน ก");
+        // F10 while the name is still being typed (no Enter): the name is saved.
+        w->DBEditVName->setFocus();
+        QTest::keyClicks(w->DBEditVName, "Payee A");
         QTest::keyClick(w.get(), Qt::Key_F10);
         QCOMPARE(printed, QStringList{"WT-A1"});
-        QCOMPARE(stored("WT-A1", "VName").toString(), QString("ผู้รับเงิน ก"));
+        QCOMPARE(stored("WT-A1", "VName").toString(), QString("Payee A"));
 
         type(w->DocNo, "WT-A1");
         QVERIFY(w->AcDel->isEnabled());

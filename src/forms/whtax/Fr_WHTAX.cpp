@@ -563,18 +563,26 @@ void TFrWHTax::AcNewExecute()
 
 bool TFrWHTax::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus == DocNo && SBtnGetCode->isEnabled()) {
-            SBtnGetCodeClick();
-            return true;
-        }
-        if (focus == DBEditVName) {
-            SbtnGetVendorClick();
-            return true;
-        }
-    }
+    QWidget *focus = QApplication::focusWidget();
+    if ((focus == DocNo && DocNoKeyDown(event)) || (focus == DBEditVName && DBEditVNameKeyDown(event)))
+        return true;
     return TFrForm::FormKeyDown(event);
+}
+
+bool TFrWHTax::DocNoKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F5 || event->modifiers() != Qt::NoModifier || !SBtnGetCode->isEnabled())
+        return false;
+    SBtnGetCodeClick();
+    return true;
+}
+
+bool TFrWHTax::DBEditVNameKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F5 || event->modifiers() != Qt::NoModifier)
+        return false;
+    SbtnGetVendorClick();
+    return true;
 }
 
 void TFrWHTax::DocNoExit()

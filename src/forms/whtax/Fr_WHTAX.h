@@ -95,6 +95,9 @@ public:
     void AcSaveExecute() override;
     void AcDelExecute() override;
     void DocNoExit();
+    // F5 in the number edit: the number search; in the withheld name: the vendor search.
+    bool DocNoKeyDown(QKeyEvent *event);
+    bool DBEditVNameKeyDown(QKeyEvent *event);
     void SBtnGetCodeClick();
     void SbtnGetVendorClick();
     void ChkBPayClick(int n, bool checked);
