@@ -204,7 +204,7 @@ QWidget *TFrWHTax::buildMainPage()
         g->addWidget(edits[0], 0, 1, 1, 3);
         g->addWidget(label(QStringLiteral("ที่อยู่"), group), 1, 0);
         g->addWidget(edits[1], 1, 1, 1, 3);
-        g->addWidget(label(QStringLiteral("เลขประจำตัวผู้เสียภาษีอากร"), group), 2, 0);
+        g->addWidget(label(QStringLiteral("ทะเบียนนิติบุคคลเลขที่"), group), 2, 0);
         g->addWidget(edits[2], 2, 1);
         g->addWidget(label(QStringLiteral("เลขประจำตัวประชาชน"), group), 2, 2);
         g->addWidget(edits[3], 2, 3);
