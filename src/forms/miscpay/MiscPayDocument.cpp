@@ -4,6 +4,8 @@
 #include "DataSet.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "DocumentTransaction.h"
+#include "Money.h"
 #include "Utility.h"
 
 #include <QSqlQuery>
@@ -52,9 +54,6 @@ const QStringList LineColumns = {"FrMiscPdHd",   "RecNo",      "PdDocType", "PdD
 const QStringList TaxColumns = {"CanUseTax", "UseTax",  "TaxNo",  "TaxDate",  "TaxPrintDate",
                                 "TaxCode",   "TaxDesc", "Amount", "TaxAmount"};
 const QStringList MoneyColumns = {"CashAmount", "ChqAmount", "BankAmount", "ExpenseAmount", "Discount", "OverAmount"};
-
-// The largest amount the documents accept (12 integer digits).
-constexpr double AmountLimit = 999999999999.99;
 
 const char *const NoLinesText = "ไม่ได้บันทึกเอกสารจ่ายชำระ";
 const char *const UnbalancedText = "จำนวนเงินจ่ายไม่เท่ากับเอกสารจ่าย";
@@ -453,13 +452,13 @@ void MiscPayDocument::checkAmountLimits()
 {
     for (const QString &f : MoneyColumns) {
         const double v = m_hd->value(f).toDouble();
-        if (!std::isfinite(v) || std::fabs(v) > AmountLimit)
+        if (!data::Money::isAmount(v))
             refuse(QStringLiteral("จำนวนเงินเกินกว่าที่ระบบรับได้"), f);
     }
     for (int row = 0; row < m_dt->recordCount(); ++row) {
         for (const char *f : {"PaidAmount", "Amount", "TaxAmount"}) {
             const double v = m_dt->value(row, QString::fromLatin1(f)).toDouble();
-            if (!std::isfinite(v) || std::fabs(v) > AmountLimit)
+            if (!data::Money::isAmount(v))
                 refuse(QStringLiteral("จำนวนเงินเกินกว่าที่ระบบรับได้ รายการที่ ") + QString::number(row + 1),
                        QString::fromLatin1(f), row);
         }
@@ -535,23 +534,13 @@ QString MiscPayDocument::save()
     data::DataSet &hd = *m_hd;
     data::DataSet &dt = *m_dt;
 
-    // What the user entered, to put back exactly if the save fails.
-    QVector<QVariant> headerEntered;
-    for (const QString &f : hd.fieldNames())
-        headerEntered.append(hd.value(f));
-    QVector<QVector<QVariant>> linesEntered;
-    for (int row = 0; row < dt.recordCount(); ++row) {
-        QVector<QVariant> values;
-        for (const QString &f : dt.fieldNames())
-            values.append(dt.value(row, f));
-        linesEntered.append(values);
-    }
-
     QString number;
     int id = -1;
     bool withholding = false;
-    db.startTransaction();
-    try {
+    // Leaving without commit rolls back and puts header and lines back
+    // exactly as entered: a new payment stays new, without Id or number.
+    data::DocumentTransaction transaction(db, {&hd, &dt});
+    {
         for (const QString &money : MoneyColumns) {
             if (hd.isNull(money))
                 hd.setValue(money, 0);
@@ -573,8 +562,9 @@ QString MiscPayDocument::save()
             for (const QString &flag : KeptFlags)
                 hd.setValue(flag, QStringLiteral("N"));
             hd.applyUpdates();
-            // The identity this connection inserted, never a re-read by number.
-            id = dm.GetNewId();
+            // The identity this connection inserted (read back with the
+            // row), never a re-read by number.
+            id = hd.value(QStringLiteral("Id")).isNull() ? dm.GetNewId() : hd.value(QStringLiteral("Id")).toInt();
             dm.AddUserLog(app::LogAdded, 0, number);
         } else {
             id = hd.value(QStringLiteral("Id")).toInt();
@@ -589,27 +579,15 @@ QString MiscPayDocument::save()
             withholding = withholding || lineType(dt, row) == QLatin1String("T");
         dt.applyUpdates();
 
-        if (isYes(dm.QConfig().value(QStringLiteral("AutoGenGL")))) {
+        if (dm.AutoGenGL()) {
             data::Params p;
             p.set(QStringLiteral("@DocId"), id);
             p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
             p.declareOut(QStringLiteral("Result"));
             db.callProcedure(QString::fromLatin1(LedgerProcedure), p);
         }
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        const QStringList fields = hd.fieldNames();
-        for (int i = 0; i < fields.size(); ++i)
-            hd.setValue(fields[i], headerEntered[i]);
-        const QStringList lineFields = dt.fieldNames();
-        for (int row = 0; row < linesEntered.size() && row < dt.recordCount(); ++row)
-            for (int i = 0; i < lineFields.size(); ++i)
-                dt.setValue(row, lineFields[i], linesEntered[row][i]);
-        throw;
+        transaction.commit();
     }
-    hd.commitUpdates();
-    dt.commitUpdates();
     m_savedId = id;
     m_savedWithholding = withholding;
     return number;
@@ -636,8 +614,7 @@ void MiscPayDocument::cancel()
     db.startTransaction();
     try {
         recheckStoredState(id);
-        if (isYes(dm.QConfig().value(QStringLiteral("AutoGenGL"))))
-            dm.DelGL(id, number.trimmed());
+        dm.DelGLOnCancel(id, number.trimmed());
         data::Params p;
         p.set(QStringLiteral("Id"), id);
         if (db.execute(QStringLiteral("UPDATE FrMiscPdHd SET DelFlag = 'Y' WHERE Id = :Id AND DelFlag <> 'Y' AND "

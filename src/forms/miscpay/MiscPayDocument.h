@@ -1,12 +1,12 @@
 #pragma once
 
 #include "SubTypeNumbering.h"
+#include "ValidationError.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
 namespace data {
 class Connection;
@@ -24,11 +24,12 @@ struct Refusal {
     int line = -1;
 };
 
-// A save or cancel refused; nothing was written.
-class PaymentRefused : public std::runtime_error {
+// A save or cancel refused; nothing was written. A validation refusal of
+// the shared kind, which also names the line (0-based; -1 for the header).
+class PaymentRefused : public data::ValidationError {
 public:
     explicit PaymentRefused(const Refusal &refusal)
-        : std::runtime_error(refusal.message.toStdString()), m_refusal(refusal)
+        : data::ValidationError(refusal.field, refusal.message), m_refusal(refusal)
     {}
     const Refusal &refusal() const { return m_refusal; }
 
