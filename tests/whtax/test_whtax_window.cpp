@@ -7,6 +7,7 @@
 #include "DmConfig.h"
 #include "Fr_DocPrintForm.h"
 #include "Fr_DocPrintFormGLAuto.h"
+#include "Fr_EFiling.h"
 #include "Fr_WHTAX.h"
 #include "IncomeLines.h"
 #include "ModalDialogs.h"
@@ -356,10 +357,12 @@ private slots:
         QCOMPARE(env.prompter().lastText(), QString("ยังไม่กำหนดเลขที่เอกสาร"));
         type(w->DocNo, " wt-a1 ");
         QCOMPARE(w->DocNo->text(), QString("WT-A1"));
-        type(w->DBEditVName, "ผู้รับเงิน ก");
+        // F10 while the name is still being typed (no Enter): the name is saved.
+        w->DBEditVName->setFocus();
+        QTest::keyClicks(w->DBEditVName, "Payee A");
         QTest::keyClick(w.get(), Qt::Key_F10);
         QCOMPARE(printed, QStringList{"WT-A1"});
-        QCOMPARE(stored("WT-A1", "VName").toString(), QString("ผู้รับเงิน ก"));
+        QCOMPARE(stored("WT-A1", "VName").toString(), QString("Payee A"));
 
         type(w->DocNo, "WT-A1");
         QVERIFY(w->AcDel->isEnabled());
@@ -451,6 +454,67 @@ private slots:
         QVERIFY(db().dialect().hasColumn(db(), "HoldingTAX", "VBranch"));
         QVERIFY(w->DocNo->hasFocus());
         screenshot(w, "whtax-window");
+    }
+
+    void monthlyFileFromTheWindowsMenu()
+    {
+        testsupport::TestEnvironment env(1, CertificateMenu);
+        auto w = open();
+        type(w->DocNo, "");
+        testsupport::whenShown<TFrSearchVendor>([](TFrSearchVendor *d) {
+            type(d->VendorCode, "V001");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        w->SbtnGetVendor->click();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        click(w->ChkBOrder[6]);
+        click(w->ChkBPay[0]);
+        typeAmount(*w, lineOf("Section40_2b"), "2000");
+        choosePercent(*w, lineOf("Section40_2b"), 3);
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QCOMPARE(printed.size(), 1);
+
+        const QString path = env.filePath("pnd53.txt");
+        bool accepted = false;
+        testsupport::whenShown<TFrEFiling>([&](TFrEFiling *d) {
+            QCOMPARE(d->CbForm->currentText(), QString("ภ.ง.ด. 53"));
+            d->CbEncoding->setCurrentIndex(1); // UTF-8
+            type(d->EdtFile, path);            // Enter exports
+            accepted = d->result() == QDialog::Accepted;
+        });
+        QVERIFY(w->isButtonVisible(qobject_cast<QToolButton *>(w->findChild<QToolButton *>("BEFiling"))));
+        w->AcEFiling->trigger();
+        QVERIFY(accepted);
+        QCOMPARE(env.prompter().lastText(), QString("ส่งออกแฟ้ม %1 แล้ว 1 รายการ").arg(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList fields = QString::fromUtf8(f.readAll()).split('|');
+        QCOMPARE(fields.value(1), QString("0105540000012"));
+        QCOMPARE(fields.value(9), QString("3.00"));
+        QCOMPARE(fields.value(10), QString("2000.00"));
+        QCOMPARE(fields.value(11), QString("60.00"));
+        QCOMPARE(fields.value(12), QString("1\r\n"));
+
+        // A certificate without a filing form: the month is refused, the dialog stays.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        type(w->DocNo, "");
+        typeAmount(*w, lineOf("Section40_2b"), "100");
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QCOMPARE(printed.size(), 2);
+        bool stayed = false;
+        testsupport::whenShown<TFrEFiling>([&](TFrEFiling *d) {
+            d->CbEncoding->setCurrentIndex(1);
+            type(d->EdtFile, env.filePath("refused.txt"));
+            stayed = d->isVisible();
+            d->BtCancel->click();
+        });
+        w->AcEFiling->trigger();
+        QVERIFY(stayed);
+        QCOMPARE(env.prompter().lastText(),
+                 "ส่งออกไม่ได้ หนังสือรับรองต่อไปนี้ยื่นแบบไม่ได้\r" + printed.last() + ": ไม่ได้เลือกแบบที่ยื่น (ในแบบ)");
+        QVERIFY(!QFile::exists(env.filePath("refused.txt")));
     }
 
     void savePrintsThroughThePrintDialog()

@@ -7,6 +7,7 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "Fr_DocPrintForm.h"
+#include "Fr_EFiling.h"
 #include "IncomeLines.h"
 #include "Prompter.h"
 #include "SearchMembers.h"
@@ -166,6 +167,12 @@ void TFrWHTax::buildControls()
     tl->addWidget(DBEdtTotalVat);
     outer->addWidget(totals);
 
+    AcEFiling = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("e-Filing"), this);
+    AcEFiling->setObjectName(QStringLiteral("AcEFiling"));
+    AcEFiling->setToolTip(QStringLiteral("ส่งออกแฟ้มยื่นแบบ ภ.ง.ด. 3 / ภ.ง.ด. 53 รายเดือน"));
+    addToolButton(AcEFiling, QStringLiteral("BEFiling"));
+    connect(AcEFiling, &QAction::triggered, this, &TFrWHTax::AcEFilingExecute);
+
     connect(DocNo, &DbEdit::exited, this, &TFrWHTax::DocNoExit);
     connect(SBtnGetCode, &QToolButton::clicked, this, &TFrWHTax::SBtnGetCodeClick);
     connect(SbtnGetVendor, &QToolButton::clicked, this, &TFrWHTax::SbtnGetVendorClick);
@@ -197,7 +204,7 @@ QWidget *TFrWHTax::buildMainPage()
         g->addWidget(edits[0], 0, 1, 1, 3);
         g->addWidget(label(QStringLiteral("ที่อยู่"), group), 1, 0);
         g->addWidget(edits[1], 1, 1, 1, 3);
-        g->addWidget(label(QStringLiteral("เลขประจำตัวผู้เสียภาษีอากร"), group), 2, 0);
+        g->addWidget(label(QStringLiteral("ทะเบียนนิติบุคคลเลขที่"), group), 2, 0);
         g->addWidget(edits[2], 2, 1);
         g->addWidget(label(QStringLiteral("เลขประจำตัวประชาชน"), group), 2, 2);
         g->addWidget(edits[3], 2, 3);
@@ -556,18 +563,26 @@ void TFrWHTax::AcNewExecute()
 
 bool TFrWHTax::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus == DocNo && SBtnGetCode->isEnabled()) {
-            SBtnGetCodeClick();
-            return true;
-        }
-        if (focus == DBEditVName) {
-            SbtnGetVendorClick();
-            return true;
-        }
-    }
+    QWidget *focus = QApplication::focusWidget();
+    if ((focus == DocNo && DocNoKeyDown(event)) || (focus == DBEditVName && DBEditVNameKeyDown(event)))
+        return true;
     return TFrForm::FormKeyDown(event);
+}
+
+bool TFrWHTax::DocNoKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F5 || event->modifiers() != Qt::NoModifier || !SBtnGetCode->isEnabled())
+        return false;
+    SBtnGetCodeClick();
+    return true;
+}
+
+bool TFrWHTax::DBEditVNameKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F5 || event->modifiers() != Qt::NoModifier)
+        return false;
+    SbtnGetVendorClick();
+    return true;
 }
 
 void TFrWHTax::DocNoExit()
@@ -645,6 +660,12 @@ void TFrWHTax::DBEdt1401Exit(int line)
 void TFrWHTax::PercentItemClick(int line, int percent)
 {
     m_document->applyPercent(line, percent);
+}
+
+void TFrWHTax::AcEFilingExecute()
+{
+    TFrEFiling dialog(this);
+    dialog.exec();
 }
 
 void TFrWHTax::AcSaveExecute()

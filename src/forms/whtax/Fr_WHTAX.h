@@ -87,12 +87,17 @@ public:
     framework::CalcEdit *EdtSocialSecurity, *EdtSaveMoney;
     // Totals.
     framework::CalcEdit *DBEdtTotal, *DBEdtTotalVat;
+    // The monthly e-filing file (tool button BEFiling).
+    QAction *AcEFiling;
 
     void FormShow() override;
     void AcNewExecute() override;
     void AcSaveExecute() override;
     void AcDelExecute() override;
     void DocNoExit();
+    // F5 in the number edit: the number search; in the withheld name: the vendor search.
+    bool DocNoKeyDown(QKeyEvent *event);
+    bool DBEditVNameKeyDown(QKeyEvent *event);
     void SBtnGetCodeClick();
     void SbtnGetVendorClick();
     void ChkBPayClick(int n, bool checked);
@@ -102,6 +107,8 @@ public:
     void DBEdt1401Exit(int line);
     // A percentage item of a line's menu.
     void PercentItemClick(int line, int percent);
+    // Opens the dialog that writes the monthly e-filing file.
+    void AcEFilingExecute();
 
     WHTaxDocument *document() const { return m_document.get(); }
     // How the print dialog is shown after a save (tests replace it).
