@@ -22,7 +22,9 @@ QString key(const QString &alias)
     return alias.trimmed().toUpper();
 }
 
-QString engineText(const QSqlError &e)
+} // namespace
+
+QString engineErrorText(const QSqlError &e)
 {
     QString t = e.databaseText();
     if (t.isEmpty())
@@ -31,7 +33,18 @@ QString engineText(const QSqlError &e)
         t = e.driverText();
     return t;
 }
-} // namespace
+
+std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine)
+{
+    switch (engine) {
+    case ConnectionSettings::Sqlite:
+        return makeSqliteDialect();
+    case ConnectionSettings::Postgres:
+        return makePostgresDialect();
+    default:
+        throw DbError(QStringLiteral("Database engine not available in this build"));
+    }
+}
 
 QString toPositional(const QString &sql, QStringList *names)
 {
@@ -92,14 +105,8 @@ Connection::Connection(const QString &alias, const ConnectionSettings &settings)
     : m_alias(alias), m_settings(settings),
       m_qtName(alias + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    switch (settings.engine) {
-    case ConnectionSettings::Sqlite:
-        m_dialect = makeSqliteDialect();
-        break;
-    default:
-        throw DbError(QStringLiteral("Database engine not available in this build"));
-    }
-    openDatabase();
+    m_dialect = makeDialect(settings.engine);
+    m_dialect->open(*this);
 }
 
 Connection::~Connection()
@@ -110,48 +117,6 @@ Connection::~Connection()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_qtName);
-}
-
-void Connection::openDatabase()
-{
-    const QString path = m_settings.filePath;
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
-    if (!info.isReadable())
-        throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
-    db.setDatabaseName(path);
-    // Several copies of the program write the same files: wait for the lock.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-    if (!db.open())
-        throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, engineText(db.lastError())));
-
-    // A file that is not a database only fails on its first read.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString why = engineText(probe.lastError());
-        probe.finish();
-        db.close();
-        throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, why));
-    }
-    probe.finish();
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
-        QSqlQuery q(db);
-        q.exec(QString::fromLatin1(pragma));
-    }
-    registerSqliteFunctions(db);
-
-    if (!m_settings.attachConfigFile.isEmpty()) {
-        const QFileInfo cfg(m_settings.attachConfigFile);
-        if (!cfg.exists())
-            throw DbError(
-                QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(m_settings.attachConfigFile));
-        Params p;
-        p.set(QStringLiteral("File"), cfg.absoluteFilePath());
-        run(QStringLiteral("ATTACH DATABASE :File AS QLM_CONFIG"), p);
-    }
 }
 
 Connection &Connection::open(const QString &alias, const ConnectionSettings &settings)
@@ -200,15 +165,20 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     const QString positional = toPositional(sql, &names);
     QSqlQuery q(database());
     q.setForwardOnly(true);
+    if (names.isEmpty()) {
+        if (!q.exec(positional))
+            throw DbError(engineErrorText(q.lastError()), sql);
+        return q;
+    }
     if (!q.prepare(positional))
-        throw DbError(engineText(q.lastError()), sql);
+        throw DbError(engineErrorText(q.lastError()), sql);
     for (int i = 0; i < names.size(); ++i) {
         if (!params.contains(names[i]))
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(names[i]), sql);
         q.bindValue(i, m_dialect->toEngine(params.value(names[i])));
     }
     if (!q.exec())
-        throw DbError(engineText(q.lastError()), sql);
+        throw DbError(engineErrorText(q.lastError()), sql);
     return q;
 }
 

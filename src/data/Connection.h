@@ -4,6 +4,7 @@
 #include "Params.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <memory>
 
@@ -19,7 +20,12 @@ struct ConnectionSettings {
     QString host;         // server engines
     int port = 0;
     QString user;
-    QString password;
+    QString password; // empty: the engine's own password file, never one built in
+    // PostgreSQL: the server database that holds the configuration database
+    // and the company databases, each as a schema named after it.
+    QString serverDatabase;
+    QString passFile;       // PostgreSQL: password file, instead of PGPASSFILE or ~/.pgpass
+    int connectTimeout = 5; // server engines: seconds before an unreachable server is reported
     // Embedded company connection: configuration file attached as "QLM_CONFIG".
     QString attachConfigFile;
 };
@@ -45,13 +51,16 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
     QSqlDatabase database() const;
     const Dialect &dialect() const { return *m_dialect; }
+    // The name of the Qt connection behind it (for the dialect that opens it).
+    QString qtConnectionName() const { return m_qtName; }
 
     // Runs one statement with named parameters; returns the rows affected.
     int execute(const QString &sql, const Params &params = {});
     // First column of the first row, or an invalid variant.
     QVariant scalar(const QString &sql, const Params &params = {});
-    // Prepares and executes a statement with ":Name" parameters bound from params.
-    // Throws DbError with the engine's text on failure.
+    // Prepares and executes a statement with ":Name" parameters bound from params;
+    // a statement without parameters (transaction control, schema changes)
+    // is executed as it stands. Throws DbError with the engine's text on failure.
     QSqlQuery run(const QString &sql, const Params &params = {});
 
     // Runs a database procedure: a server procedure, or on the embedded
@@ -68,13 +77,18 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
-    void openDatabase();
     QString m_alias;
     ConnectionSettings m_settings;
     QString m_qtName;
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
 };
+
+// The dialect of an engine; the one place that chooses by engine.
+std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine);
+
+// The engine's own text of a failed statement or connection.
+QString engineErrorText(const QSqlError &error);
 
 // Rewrites ":Name" placeholders to positional '?' markers, outside quoted
 // text, and returns the names in order of appearance. "::" is left alone.
