@@ -17,6 +17,12 @@ QHash<QString, Connection *> &registry()
     return connections;
 }
 
+Connection::StatementObserver &statementObserver()
+{
+    static Connection::StatementObserver observer;
+    return observer;
+}
+
 QString key(const QString &alias)
 {
     return alias.trimmed().toUpper();
@@ -159,6 +165,11 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_qtName, false);
 }
 
+void Connection::setStatementObserver(StatementObserver observer)
+{
+    statementObserver() = std::move(observer);
+}
+
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
     QStringList names;
@@ -166,6 +177,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (names.isEmpty()) {
+        if (statementObserver())
+            statementObserver()(positional, {});
         if (!q.exec(positional))
             throw DbError(engineErrorText(q.lastError()), sql);
         return q;
@@ -177,6 +190,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(names[i]), sql);
         q.bindValue(i, m_dialect->toEngine(params.value(names[i])));
     }
+    if (statementObserver())
+        statementObserver()(positional, q.boundValues());
     if (!q.exec())
         throw DbError(engineErrorText(q.lastError()), sql);
     return q;
@@ -226,6 +241,15 @@ QStringList splitScript(const QString &script)
     }
     flush();
     return statements;
+}
+
+Connection &Connection::cursorConnection()
+{
+    if (m_dialect->keepsHalfReadResults())
+        return *this;
+    if (!m_cursorConnection)
+        m_cursorConnection = std::make_unique<Connection>(m_alias + QStringLiteral("-cursor"), m_settings);
+    return *m_cursorConnection;
 }
 
 void Connection::startTransaction()

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -54,6 +55,11 @@ public:
     // The name of the Qt connection behind it (for the dialect that opens it).
     QString qtConnectionName() const { return m_qtName; }
 
+    // Benchmarks: sees every statement just before it runs, with "?" markers
+    // and the values as they go to the engine. None by default.
+    using StatementObserver = std::function<void(const QString &positional, const QVariantList &values)>;
+    static void setStatementObserver(StatementObserver observer);
+
     // Runs one statement with named parameters; returns the rows affected.
     int execute(const QString &sql, const Params &params = {});
     // First column of the first row, or an invalid variant.
@@ -71,6 +77,12 @@ public:
     // parameters it names.
     void runScript(const QString &script, const Params &params = {});
 
+    // The connection a long read runs on (a search grid fetching its rows as
+    // it scrolls): this one, or, for an engine that drops the rest of a
+    // half-read result when another statement runs, a second connection to
+    // the same database (it sees committed rows only).
+    Connection &cursorConnection();
+
     void startTransaction();
     void commit();
     void rollback();
@@ -82,6 +94,7 @@ private:
     QString m_qtName;
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
+    std::unique_ptr<Connection> m_cursorConnection;
 };
 
 // The dialect of an engine; the one place that chooses by engine.

@@ -44,6 +44,10 @@ public:
     virtual QString configTable(const QString &table) const = 0;
 
     virtual void beginTransaction(Connection &c) const = 0;
+    // Whether a result read in part stays readable while other statements
+    // run on the same connection (the PostgreSQL driver fetches row by row
+    // and drops the rest when another statement runs).
+    virtual bool keepsHalfReadResults() const { return true; }
 
     // Adds a column to a table unless it is already there.
     virtual void addColumnIfMissing(Connection &c, const QString &table, const QString &column,

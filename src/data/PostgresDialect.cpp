@@ -202,6 +202,11 @@ public:
 
     void beginTransaction(Connection &c) const override { c.run(QStringLiteral("BEGIN")); }
 
+    // A forward-only select is read row by row from the server (memory flat
+    // in the size of the result), and the rest is lost when another
+    // statement runs on the connection.
+    bool keepsHalfReadResults() const override { return false; }
+
     bool hasColumn(Connection &c, const QString &table, const QString &column) const override
     {
         Params p;

@@ -163,7 +163,8 @@ private slots:
             QVERIFY2(db.dialect()
                          .serverWording(e.message())
                          .contains("Cannot insert the value NULL into column "
-                                   "'FrCustomer'"),
+                                   "'FrCustomer'",
+                                   Qt::CaseInsensitive), // as the error handler compares
                      qPrintable(e.message()));
         }
         QVERIFY(!db.inTransaction());
