@@ -21,7 +21,8 @@ INSERT INTO Menu (Id, Command, MenuOption, Description, EngDescription, Version)
     (104, 'FRTRADE', 'BEGIN_PREPAID', 'จ่ายเงินมัดจำยกมา ต่างประเทศ', 'Foreign Pre-Payment Brought Forward', 3),
     (105, 'FRTRADE', 'FRRC', 'รับชำระเงิน ต่างประเทศ', 'Foreign Receipt', 3),
     (106, 'FRTRADE', 'FRPD', 'จ่ายชำระเงิน ต่างประเทศ', 'Foreign Payment', 3),
-    (107, 'FRTRADE', 'FRMISCPAID', 'จ่ายเงินเบ็ดเตล็ด นำเข้า-ส่งออก', 'Foreign Miscellaneous Payment', 3)
+    (107, 'FRTRADE', 'FRMISCPAID', 'จ่ายเงินเบ็ดเตล็ด นำเข้า-ส่งออก', 'Foreign Miscellaneous Payment', 3),
+    (108, 'FRTRADE', 'FRWHTAX', 'หนังสือรับรองการหักภาษี ณ ที่จ่าย', 'Withholding Tax Certificate', 3)
 /
 INSERT INTO UserName (Id, Code, FullName, Password, LanguageNo, Salesman, EditSalePrice, Approve_Quo, Approve_SO,
                       Approve_IV, Approve_PO, Approved_PORQ, ApproveTranWH, ApproveTranBranch, ApproveWorkOrder,

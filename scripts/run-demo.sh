@@ -7,7 +7,7 @@
 #   scripts/run-demo.sh [FORM_CODE [USER_ID]]
 #
 # FORM_CODE: FRPRERCPT (default), BEGIN_PRERCPT, FRPREPAID, BEGIN_PREPAID,
-# FRRC, FRPD or FRMISCPAID. USER_ID: 1 ADMIN (default, every right),
+# FRRC, FRPD, FRMISCPAID or FRWHTAX. USER_ID: 1 ADMIN (default, every right),
 # 2 VIEWER (no add/modify/delete), 3 NOACCESS, 4 ENGLISH (English prompts).
 # Without a display (DISPLAY and WAYLAND_DISPLAY unset) the program runs
 # under xvfb-run, where nobody sees the window; set FRTRADE_CLOSE_AFTER_SHOW=1
@@ -26,6 +26,7 @@ case "$form_code" in
   FRRC) menu_id=105 ;;
   FRPD) menu_id=106 ;;
   FRMISCPAID) menu_id=107 ;;
+  FRWHTAX) menu_id=108 ;;
   *) menu_id=101 ;; # an unknown code goes through as given: the program refuses it
 esac
 

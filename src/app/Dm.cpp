@@ -139,16 +139,30 @@ QString TDM::NextDocumentNo(const QString &docCode, const QDate &date)
 
 int TDM::GetDocumentLength(const QString &docCode)
 {
+    const DocumentNumbering numbering = ReadDocumentNumbering(docCode);
+    if (!numbering.converted)
+        AutoRunDocNo = numbering.autoRun;
+    return numbering.length;
+}
+
+DocumentNumbering TDM::ReadDocumentNumbering(const QString &docCode)
+{
     data::DataSet &config = QConfig();
     RunYear = config.value(QStringLiteral("RunYear")).toInt();
     data::Connection &c = CompanyConnection();
+    DocumentNumbering result;
 
     data::DataSet converted(c, QString::fromLatin1(DocNoConvertSql));
     converted.setParam(QStringLiteral("GetCode"), docCode);
     converted.setParam(QStringLiteral("GetYear"), RunYear);
     converted.open();
-    if (!converted.isEmpty())
-        return converted.value(QStringLiteral("DocumentLength")).toInt();
+    if (!converted.isEmpty()) {
+        result.found = true;
+        result.converted = true;
+        result.length = converted.value(QStringLiteral("DocumentLength")).toInt();
+        result.autoRun = converted.value(QStringLiteral("AutoRun")).toString() == QLatin1String("Y");
+        return result;
+    }
 
     data::DataSet numbering(c, QString::fromLatin1(DocumentNoSql));
     numbering.setParam(QStringLiteral("GetCode"), docCode);
@@ -157,11 +171,12 @@ int TDM::GetDocumentLength(const QString &docCode)
     if (numbering.isEmpty()) {
         Prompter::instance().message(QStringLiteral("ไม่พบรหัสเอกสาร ") + docCode + QLatin1Char('\r') +
                                      QStringLiteral("ปี ") + QString::number(RunYear));
-        AutoRunDocNo = false;
-        return 0;
+        return result;
     }
-    AutoRunDocNo = numbering.value(QStringLiteral("AutoRun")).toString() == QLatin1String("Y");
-    return numbering.value(QStringLiteral("DocumentLength")).toInt();
+    result.found = true;
+    result.autoRun = numbering.value(QStringLiteral("AutoRun")).toString() == QLatin1String("Y");
+    result.length = numbering.value(QStringLiteral("DocumentLength")).toInt();
+    return result;
 }
 
 int TDM::GetNewId()

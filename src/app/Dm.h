@@ -19,6 +19,15 @@ namespace app {
 // Function codes written to the user-action log.
 enum LogFunctionCode { LogAdded = 1, LogModified = 2, LogDeleted = 3, LogPrinted = 5, LogPreviewed = 10 };
 
+// The numbering of one document code for the running year, as
+// ReadDocumentNumbering finds it.
+struct DocumentNumbering {
+    int length = 0;         // DocumentLength
+    bool autoRun = false;   // AutoRun is "Y"
+    bool found = false;     // the code has a series this year
+    bool converted = false; // numbered from another series (DocNoConvert)
+};
+
 // What OpenSimpleSearch hands to the simple search dialog.
 struct SimpleSearchRequest {
     QString caption;   // SearchCaption
@@ -57,7 +66,13 @@ public:
     QString LastCustomerName;
 
     QString NextDocumentNo(const QString &docCode, const QDate &date);
+    // The length of the code's numbers; sets AutoRunDocNo from the code's
+    // own series (a converted code leaves it as it was).
     int GetDocumentLength(const QString &docCode);
+    // The same look-up without touching AutoRunDocNo, for a window that
+    // keeps its own flag beside its caller's. An unknown code is reported
+    // ("ไม่พบรหัสเอกสาร ...") and gives found = false, autoRun = false.
+    DocumentNumbering ReadDocumentNumbering(const QString &docCode);
     int GetNewId();
     QDateTime GetServerTime();
     bool IsRunYearDate(const QDate &date);

@@ -48,6 +48,9 @@ public:
     // run on the same connection (the PostgreSQL driver fetches row by row
     // and drops the rest when another statement runs).
     virtual bool keepsHalfReadResults() const { return true; }
+    // While on, the connection refuses every statement that would change
+    // data (report datasets run so).
+    virtual void setReadOnly(Connection &c, bool readOnly) const = 0;
 
     // Adds a column to a table unless it is already there.
     virtual void addColumnIfMissing(Connection &c, const QString &table, const QString &column,

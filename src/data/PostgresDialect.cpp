@@ -202,6 +202,14 @@ public:
 
     void beginTransaction(Connection &c) const override { c.run(QStringLiteral("BEGIN")); }
 
+    // Every later statement of the session runs in a read-only transaction
+    // of its own, so a write is refused.
+    void setReadOnly(Connection &c, bool readOnly) const override
+    {
+        c.run(readOnly ? QStringLiteral("SET default_transaction_read_only = on")
+                       : QStringLiteral("SET default_transaction_read_only = off"));
+    }
+
     // A forward-only select is read row by row from the server (memory flat
     // in the size of the result), and the rest is lost when another
     // statement runs on the connection.

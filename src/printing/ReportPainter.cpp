@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include "ReportError.h"
+#include "TextFitter.h"
 
 #include <QFile>
 #include <QPagedPaintDevice>
@@ -10,8 +11,6 @@
 namespace printing {
 
 namespace {
-
-constexpr qreal kTextPadding = 0.5;
 
 // Millimetres to device pixels.
 class DeviceScale {
@@ -77,7 +76,7 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
                 painter.fillRect(r, item.fill);
             painter.setFont(item.font);
             painter.setPen(item.color);
-            const qreal pad = scale.length(kTextPadding);
+            const qreal pad = scale.length(TextFitter::kPadding);
             painter.drawText(r.adjusted(pad, 0, -pad, 0), item.flags, item.text);
             paintFrame(painter, item, r, scale);
             break;

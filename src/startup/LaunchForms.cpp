@@ -4,6 +4,7 @@
 #include "DmConfig.h"
 #include "FrForm.h"
 #include "Fr_PreRCPT.h"
+#include "Fr_WHTAX.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -67,6 +68,9 @@ const std::vector<LaunchEntry> &launchTable()
         {QStringLiteral("FRPD"), QStringLiteral("P"), pending},
         // The payment window also takes BillDateLimit on, ManualNumbering off, PettyCashMode off.
         {QStringLiteral("FRMISCPAID"), QStringLiteral("B"), pending},
+        // The certificate window on its own, with the session's rights (demo
+        // and tests); the payment window opens it for a payment instead.
+        {QStringLiteral("FRWHTAX"), QString(), create<whtax::TFrWHTax>},
     };
     return table;
 }

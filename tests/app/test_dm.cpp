@@ -167,6 +167,24 @@ private slots:
         QCOMPARE(dm.GetDocumentLength("NOPE"), 0);
         QVERIFY(!dm.AutoRunDocNo);
         QCOMPARE(env.prompter().texts(), QStringList{QString("ไม่พบรหัสเอกสาร NOPE\rปี %1").arg(m_year)});
+
+        // The same look-up for a window with a flag of its own: the shared flag stays.
+        for (const bool shared : {false, true}) {
+            dm.AutoRunDocNo = shared;
+            const DocumentNumbering own = dm.ReadDocumentNumbering("FRPRERCPT");
+            QVERIFY(own.found && own.autoRun && !own.converted);
+            QCOMPARE(own.length, 12);
+            const DocumentNumbering typed = dm.ReadDocumentNumbering("EXIV-T");
+            QVERIFY(typed.found && !typed.autoRun);
+            const DocumentNumbering converted = dm.ReadDocumentNumbering("MYRC");
+            QVERIFY(converted.found && converted.converted && converted.autoRun);
+            QCOMPARE(converted.length, 9);
+            QCOMPARE(dm.AutoRunDocNo, shared);
+        }
+        env.prompter().clear();
+        const DocumentNumbering missing = dm.ReadDocumentNumbering("NOPE");
+        QVERIFY(!missing.found && !missing.autoRun);
+        QCOMPARE(env.prompter().texts().size(), 1);
     }
 
     void runYearWindow_data()

@@ -204,11 +204,13 @@ private slots:
         env.session().reset();
         data::Connection &c = env.config(); // reconnects and runs the script
         QVERIFY(c.dialect().hasColumn(c, "Menu", "Version"));
-        QCOMPARE(c.scalar("select count(*) from Menu where Command is not null and Version = 3").toInt(), 7);
+        const int withCommand = c.scalar("select count(*) from Menu where Command is not null").toInt();
+        QVERIFY(withCommand >= 7); // the demo menu entries
+        QCOMPARE(c.scalar("select count(*) from Menu where Command is not null and Version = 3").toInt(), withCommand);
         QVERIFY(c.scalar("select Version from Menu where Id = 900").isNull());
         // Running it again changes nothing and does not fail.
         env.session().reset();
-        QCOMPARE(env.config().scalar("select count(*) from Menu where Version = 3").toInt(), 7);
+        QCOMPARE(env.config().scalar("select count(*) from Menu where Version = 3").toInt(), withCommand);
     }
 };
 

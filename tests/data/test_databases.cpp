@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("105") << 105 << "FRRC";
         QTest::newRow("106") << 106 << "FRPD";
         QTest::newRow("107") << 107 << "FRMISCPAID";
+        QTest::newRow("108") << 108 << "FRWHTAX";
     }
     void launchMenus()
     {

@@ -1,0 +1,546 @@
+#include "WHTaxDocument.h"
+
+#include "Connection.h"
+#include "DataSet.h"
+#include "DbError.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "IncomeLines.h"
+#include "TaxNumber.h"
+#include "Utility.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace whtax {
+
+namespace {
+
+// The largest amount a line, a total or a fund amount may hold: twelve
+// digits to the satang, well inside what the money columns keep exactly.
+constexpr double AmountLimit = 9999999999.99;
+
+// Columns an older certificate table may lack, with their types.
+struct AddedColumn {
+    const char *name;
+    const char *type;
+};
+const AddedColumn AddedColumns[] = {
+    {"VBranch", "VARCHAR(5)"}, // the payee's branch number, "00000" for a head office
+};
+
+// The tax-number columns with the party they belong to, as messages name them.
+struct TaxNumberColumn {
+    const char *field;
+    const char *party;
+};
+const TaxNumberColumn TaxNumberColumns[] = {
+    {"TaxNO", "ผู้มีหน้าที่หักภาษี ณ ที่จ่าย"},
+    {"OTaxNO", "ผู้กระทำการแทน"},
+    {"VTaxNO", "ผู้ถูกหักภาษี ณ ที่จ่าย"},
+};
+
+// The certificate's columns as the table holds them: an added column the
+// upgrade could not add is left out, so the window still works without it.
+QStringList presentColumns(data::Connection &c)
+{
+    QStringList columns = certificateColumns();
+    for (const AddedColumn &added : AddedColumns)
+        if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(added.name)))
+            columns.append(QString::fromLatin1(added.name));
+    return columns;
+}
+
+QString selectSql(const QStringList &columns, const QString &key)
+{
+    return QStringLiteral("Select %1 From HoldingTAX Where %2 = :%2").arg(columns.join(QStringLiteral(", ")), key);
+}
+
+bool hasValue(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+QVariant emptyNumber()
+{
+    return QVariant(QMetaType(QMetaType::Double));
+}
+
+double toSatang(double value)
+{
+    return app::RoundHalfUp(15, 2, value);
+}
+
+// The same stored value, as read twice from one engine.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (!hasValue(a) || !hasValue(b))
+        return hasValue(a) == hasValue(b);
+    const auto numeric = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt ||
+               t == QMetaType::ULongLong;
+    };
+    if (numeric(a) && numeric(b))
+        return std::abs(a.toDouble() - b.toDouble()) < 0.000001;
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    return a.toString() == b.toString();
+}
+
+QString joinNonEmpty(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            kept.append(p.trimmed());
+    return kept.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+CertificateRights CertificateRights::ofSession()
+{
+    const app::TDMConfig &session = app::TDMConfig::instance();
+    return {session.CanAdd, session.CanModify, session.CanDelete};
+}
+
+WHTaxDocument::WHTaxDocument(QObject *parent)
+    : QObject(parent), m_data(std::make_unique<data::DataSet>(QString::fromLatin1(app::TDM::CompanyAlias), QString())),
+      m_rights(CertificateRights::ofSession())
+{
+    m_data->setObjectName(QStringLiteral("QWHTax"));
+    connect(m_data.get(), &QAbstractItemModel::dataChanged, this, &WHTaxDocument::cellsChanged);
+}
+
+WHTaxDocument::~WHTaxDocument() = default;
+
+bool WHTaxDocument::upgradeSchema(data::Connection &c)
+{
+    try {
+        for (const AddedColumn &column : AddedColumns)
+            c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
+                                           QString::fromLatin1(column.type));
+        return true;
+    } catch (const std::exception &e) {
+        // The certificate window still opens; the failure is kept for the
+        // administrator, who may lack the right to alter the table.
+        try {
+            app::TDMConfig::instance().AddErrorLog(QStringLiteral("HoldingTAX upgrade: ") +
+                                                   QString::fromStdString(e.what()));
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+void WHTaxDocument::readNumbering()
+{
+    m_autoRun = app::TDM::instance().ReadDocumentNumbering(QString::fromLatin1(DocCode)).autoRun;
+}
+
+void WHTaxDocument::prepare()
+{
+    if (!m_columns.isEmpty())
+        return;
+    m_columns = presentColumns(m_data->connection());
+    m_data->setSql(selectSql(m_columns, QStringLiteral("Code")));
+    m_data->setUpdateSql(data::UpdateSql::forTable(QStringLiteral("HoldingTAX"), m_columns));
+}
+
+bool WHTaxDocument::hasColumn(const QString &column) const
+{
+    return m_columns.contains(column, Qt::CaseInsensitive);
+}
+
+void WHTaxDocument::load(const QString &number)
+{
+    prepare();
+    const QString trimmed = number.trimmed();
+    m_quiet = true;
+    try {
+        m_data->setParam(QStringLiteral("Code"), trimmed);
+        m_data->reopen();
+        m_isNew = m_data->isEmpty();
+        m_data->edit();
+        if (m_isNew) {
+            fillFromCompany();
+            m_data->setValue(QStringLiteral("WHTAXDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+            m_data->setValue(QStringLiteral("Code"), m_autoRun || trimmed.isEmpty() ? QVariant() : QVariant(trimmed));
+            m_data->setValue(QStringLiteral("Total"), 0.0);
+            m_data->setValue(QStringLiteral("HoldingTotal"), 0.0);
+        }
+    } catch (...) {
+        m_quiet = false;
+        throw;
+    }
+    m_quiet = false;
+    m_loadedNumber = m_isNew ? QString() : trimmed;
+    m_dirty = false;
+    emit totalsChanged();
+}
+
+int WHTaxDocument::certificateId() const
+{
+    if (m_isNew || m_data->currentRow() < 0)
+        return -1;
+    return m_data->oldValue(QStringLiteral("Id")).toInt();
+}
+
+void WHTaxDocument::fillFromCompany()
+{
+    const data::DataSet *company = app::TDMConfig::instance().QCompany();
+    if (!company || company->currentRow() < 0)
+        return;
+    const auto field = [company](const char *name) {
+        return company->value(QString::fromLatin1(name)).toString().trimmed();
+    };
+    QString province;
+    if (hasValue(company->value(QStringLiteral("PROVINCE")))) {
+        data::Params p;
+        p.set(QStringLiteral("Id"), company->value(QStringLiteral("PROVINCE")));
+        province =
+            m_data->connection().scalar(QStringLiteral("Select Description From Misc Where Id = :Id"), p).toString();
+    }
+    m_data->setValue(QStringLiteral("Name"), field("NAMETHAI"));
+    m_data->setValue(QStringLiteral("TaxNO"), field("TAXNO"));
+    m_data->setValue(QStringLiteral("Address"),
+                     joinNonEmpty({field("ADDRESS1"), field("ADDRESS2"), field("ADDRESS3"), province, field("ZIP")}));
+}
+
+bool WHTaxDocument::fillFromVendor(const QString &vendorCode)
+{
+    data::DataSet vendor(m_data->connection(),
+                         QStringLiteral("Select V.Code, V.Name, V.TaxNumber, V.Address1, V.Address2, V.Address3, "
+                                        "M.Description Province, V.ZipCode, V.ThaiIdNo From Vendor V "
+                                        "Left Join Misc M On M.Id = V.Province And M.GroupCode = 'CITY' "
+                                        "Where V.Code = :VendorCode"));
+    vendor.setParam(QStringLiteral("VendorCode"), vendorCode.trimmed());
+    vendor.open();
+    if (vendor.isEmpty())
+        return false;
+    const auto field = [&vendor](const char *name) {
+        return vendor.value(QString::fromLatin1(name)).toString().trimmed();
+    };
+    m_data->edit();
+    m_data->setValue(QStringLiteral("VName"), field("Name"));
+    m_data->setValue(QStringLiteral("VAddress"), joinNonEmpty({field("Address1"), field("Address2"), field("Address3"),
+                                                               field("Province"), field("ZipCode")}));
+    m_data->setValue(QStringLiteral("VIDCard"), field("ThaiIdNo"));
+    m_data->setValue(QStringLiteral("VTaxNO"), field("TaxNumber").isEmpty() ? field("ThaiIdNo") : field("TaxNumber"));
+    return true;
+}
+
+void WHTaxDocument::emptyColumns(const QStringList &columns)
+{
+    for (const QString &c : columns)
+        m_data->setValue(c, QVariant());
+}
+
+void WHTaxDocument::setPay(int n, bool checked)
+{
+    if (n < 1 || n > 4)
+        return;
+    m_data->edit();
+    if (checked) {
+        for (int i = 1; i <= 4; ++i)
+            m_data->setValue(QStringLiteral("Pay%1").arg(i), i == n ? QStringLiteral("Y") : QStringLiteral("N"));
+        m_data->setValue(QStringLiteral("PayDetail"), QVariant());
+    } else {
+        m_data->setValue(QStringLiteral("Pay%1").arg(n), QStringLiteral("N"));
+        if (n == 4)
+            m_data->setValue(QStringLiteral("PayDetail"), QVariant());
+    }
+}
+
+void WHTaxDocument::setOrder(int n, bool checked)
+{
+    if (n < 1 || n > 7)
+        return;
+    m_data->edit();
+    if (checked)
+        for (int i = 1; i <= 7; ++i)
+            if (i != n)
+                m_data->setValue(QStringLiteral("OrderValue%1").arg(i), QVariant());
+    m_data->setValue(QStringLiteral("OrderValue%1").arg(n), checked ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+void WHTaxDocument::setRateRow(int row, bool checked)
+{
+    if (row < 0 || row >= RateRowCount)
+        return;
+    m_data->edit();
+    const auto rowColumns = [](int r) {
+        const IncomeLine &line = incomeLines()[FirstRateRow + r];
+        QStringList columns = {QString::fromLatin1(line.dateField), QString::fromLatin1(line.amountField),
+                               QString::fromLatin1(line.taxField)};
+        if (line.textField)
+            columns.append(QString::fromLatin1(line.textField));
+        return columns;
+    };
+    const IncomeLine &line = incomeLines()[FirstRateRow + row];
+    if (!checked) {
+        m_data->setValue(QString::fromLatin1(line.rateFlag), QStringLiteral("N"));
+        emptyColumns(rowColumns(row));
+        return;
+    }
+    m_data->setValue(QString::fromLatin1(line.rateFlag), QStringLiteral("Y"));
+    if (row == 0) // the 30 percent row starts empty when it is chosen
+        emptyColumns(rowColumns(0));
+    for (int other = 0; other < RateRowCount; ++other) {
+        if (other == row)
+            continue;
+        m_data->setValue(QString::fromLatin1(incomeLines()[FirstRateRow + other].rateFlag), QStringLiteral("N"));
+        emptyColumns(rowColumns(other));
+    }
+}
+
+bool WHTaxDocument::isRateRowUsed(int row) const
+{
+    if (row < 0 || row >= RateRowCount || m_data->currentRow() < 0)
+        return false;
+    return m_data->value(QString::fromLatin1(incomeLines()[FirstRateRow + row].rateFlag)).toString() ==
+           QLatin1String("Y");
+}
+
+void WHTaxDocument::applyPercent(int line, int percent)
+{
+    if (line < 0 || line >= IncomeLineCount)
+        return;
+    m_data->edit();
+    const IncomeLine &l = incomeLines()[line];
+    const QVariant amount = m_data->value(QString::fromLatin1(l.amountField));
+    m_data->setValue(QString::fromLatin1(l.taxField),
+                     hasValue(amount) ? QVariant(toSatang(amount.toDouble() * percent / 100.0)) : emptyNumber());
+}
+
+void WHTaxDocument::amountEntered(int line)
+{
+    m_data->edit();
+    if (line >= 0 && line < IncomeLineCount) {
+        const IncomeLine &l = incomeLines()[line];
+        const QString dateField = QString::fromLatin1(l.dateField);
+        if (hasValue(m_data->value(QString::fromLatin1(l.amountField))) && !hasValue(m_data->value(dateField)))
+            m_data->setValue(dateField, m_data->value(QStringLiteral("WHTAXDate")));
+    }
+    if (PresetRate != 0) {
+        for (const IncomeLine &l : incomeLines()) {
+            const QVariant amount = m_data->value(QString::fromLatin1(l.amountField));
+            m_data->setValue(QString::fromLatin1(l.taxField),
+                             hasValue(amount) ? QVariant(toSatang(amount.toDouble() * PresetRate)) : emptyNumber());
+        }
+    }
+    recomputeTotals();
+}
+
+void WHTaxDocument::recomputeTotals()
+{
+    if (m_data->currentRow() < 0)
+        return;
+    // Added in satang, so the totals are exactly the sums of the rounded lines.
+    qint64 amounts = 0, taxes = 0;
+    for (const IncomeLine &l : incomeLines()) {
+        amounts += std::llround(toSatang(m_data->value(QString::fromLatin1(l.amountField)).toDouble()) * 100);
+        taxes += std::llround(toSatang(m_data->value(QString::fromLatin1(l.taxField)).toDouble()) * 100);
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    m_data->setValue(QStringLiteral("Total"), double(amounts) / 100.0);
+    m_data->setValue(QStringLiteral("HoldingTotal"), double(taxes) / 100.0);
+    m_quiet = quiet;
+    emit totalsChanged();
+}
+
+void WHTaxDocument::cellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_quiet)
+        return;
+    m_dirty = true;
+    static const QSet<QString> lineColumns = [] {
+        QSet<QString> s;
+        for (const IncomeLine &l : incomeLines()) {
+            s.insert(QString::fromLatin1(l.amountField).toLower());
+            s.insert(QString::fromLatin1(l.taxField).toLower());
+        }
+        return s;
+    }();
+    const QStringList fields = m_data->fieldNames();
+    for (int c = topLeft.column(); c <= bottomRight.column() && c < fields.size(); ++c)
+        if (lineColumns.contains(fields[c].toLower())) {
+            recomputeTotals();
+            return;
+        }
+}
+
+QList<Refusal> WHTaxDocument::checkSave() const
+{
+    QList<Refusal> found;
+    const data::DataSet &q = *m_data;
+    if (q.currentRow() < 0)
+        return {{QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"), QStringLiteral("Code")}};
+    if (m_isNew ? !m_rights.canAdd : !m_rights.canModify)
+        return {{m_isNew ? QStringLiteral("ท่านไม่มีสิทธิ์เพิ่ม หนังสือรับรองการหักภาษี ณ ที่จ่าย")
+                         : QStringLiteral("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"),
+                 QString()}};
+    if (!hasValue(q.value(QStringLiteral("WHTAXDate"))))
+        return {{QStringLiteral("ยังไม่ได้ป้อน วันเดือนปี ที่ออกภาษี"), QStringLiteral("WHTAXDate")}};
+    if (q.value(QStringLiteral("Code")).toString().trimmed().isEmpty() && !(m_isNew && m_autoRun))
+        return {{QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"), QStringLiteral("Code")}};
+
+    QList<Refusal> warnings;
+    for (const TaxNumberColumn &c : TaxNumberColumns) {
+        const TaxNumber number(q.value(QString::fromLatin1(c.field)).toString());
+        const QString name = QStringLiteral("เลขประจำตัวผู้เสียภาษีอากร ของ") + QString::fromUtf8(c.party);
+        if (number.state() == TaxNumber::WrongLength)
+            return {{name + QStringLiteral(" ต้องเป็นตัวเลข 13 หลัก"), QString::fromLatin1(c.field)}};
+        if (number.state() == TaxNumber::WrongCheckDigit)
+            warnings.append(
+                {name + QStringLiteral(" หลักตรวจสอบไม่ถูกต้อง กรุณาตรวจสอบ"), QString::fromLatin1(c.field), true});
+    }
+
+    const QString limit = QStringLiteral("9,999,999,999.99");
+    for (const IncomeLine &l : incomeLines()) {
+        const QString label = QString::fromUtf8(l.label);
+        const QVariant amount = q.value(QString::fromLatin1(l.amountField));
+        const QVariant tax = q.value(QString::fromLatin1(l.taxField));
+        if ((hasValue(amount) || hasValue(tax)) && !hasValue(q.value(QString::fromLatin1(l.dateField))))
+            return {{QStringLiteral("รายการเงินได้ %1 ยังไม่ได้ป้อน วัน เดือน หรือปีภาษีที่จ่าย").arg(label),
+                     QString::fromLatin1(l.dateField)}};
+        for (const auto &[value, field, what] :
+             {std::tuple{amount, l.amountField, "จำนวนเงินที่จ่าย"}, std::tuple{tax, l.taxField, "ภาษีที่หัก"}}) {
+            if (hasValue(value) && value.toDouble() < 0)
+                return {{QStringLiteral("%1 ของรายการเงินได้ %2 ต้องไม่ติดลบ").arg(QString::fromUtf8(what), label),
+                         QString::fromLatin1(field)}};
+            if (hasValue(value) && value.toDouble() > AmountLimit)
+                return {{QStringLiteral("%1 ของรายการเงินได้ %2 เกิน %3").arg(QString::fromUtf8(what), label, limit),
+                         QString::fromLatin1(field)}};
+        }
+        if (hasValue(tax) && tax.toDouble() > amount.toDouble() + 0.001)
+            return {{QStringLiteral("ภาษีที่หักของรายการเงินได้ %1 มากกว่าจำนวนเงินที่จ่าย").arg(label),
+                     QString::fromLatin1(l.taxField)}};
+    }
+    for (const char *fund : {"SocialSecurity", "SaveMoney"}) {
+        const QVariant v = q.value(QString::fromLatin1(fund));
+        if (hasValue(v) && (v.toDouble() < 0 || v.toDouble() > AmountLimit))
+            return {{QStringLiteral("จำนวนเงินสมทบกองทุน ต้องไม่ติดลบ และไม่เกิน %1").arg(limit), QString::fromLatin1(fund)}};
+    }
+    found.append(warnings);
+    return found;
+}
+
+void WHTaxDocument::ensureRowAsRead()
+{
+    data::DataSet stored(m_data->connection(), selectSql(m_columns, QStringLiteral("Id")));
+    stored.setParam(QStringLiteral("Id"), m_data->oldValue(QStringLiteral("Id")));
+    stored.open();
+    const QString number = m_data->oldValue(QStringLiteral("Code")).toString().trimmed();
+    if (stored.isEmpty())
+        throw data::DbError(QStringLiteral("หนังสือรับรองเลขที่ %1 ถูกลบโดยผู้ใช้อื่นแล้ว ไม่สามารถบันทึกหรือลบได้").arg(number));
+    for (const QString &field : stored.fieldNames())
+        if (!sameValue(stored.value(field), m_data->oldValue(field)))
+            throw data::DbError(QStringLiteral("หนังสือรับรองเลขที่ %1 ถูกแก้ไขโดยผู้ใช้อื่นแล้ว "
+                                               "กรุณาเรียกหนังสือรับรองขึ้นมาใหม่")
+                                    .arg(number));
+}
+
+void WHTaxDocument::restore(const QVector<QVariant> &entered)
+{
+    const QStringList fields = m_data->fieldNames();
+    for (int i = 0; i < fields.size(); ++i)
+        m_data->setValue(fields[i], entered[i]);
+}
+
+QString WHTaxDocument::save()
+{
+    for (const Refusal &r : checkSave())
+        if (!r.warningOnly)
+            throw CertificateRefused(r);
+
+    app::TDM &dm = app::TDM::instance();
+    data::Connection &db = m_data->connection();
+    data::DataSet &q = *m_data;
+    const auto set = [&q](const QString &field, const QVariant &v) { q.setValue(field, v); };
+
+    QVector<QVariant> entered;
+    for (const QString &f : q.fieldNames())
+        entered.append(q.value(f));
+
+    const QDate date = q.value(QStringLiteral("WHTAXDate")).toDate();
+    QString number;
+    m_quiet = true;
+    db.startTransaction();
+    try {
+        if (!m_isNew)
+            ensureRowAsRead();
+        number = m_isNew && m_autoRun ? dm.NextDocumentNo(QString::fromLatin1(DocCode), date)
+                                      : q.value(QStringLiteral("Code")).toString();
+        number = number.trimmed().toUpper();
+        set(QStringLiteral("Code"), number);
+        set(QStringLiteral("WHTAXDate"), QDateTime(date, QTime(0, 0)));
+        for (const TaxNumberColumn &c : TaxNumberColumns) {
+            const TaxNumber tax(q.value(QString::fromLatin1(c.field)).toString());
+            set(QString::fromLatin1(c.field), tax.state() == TaxNumber::Empty ? QVariant() : QVariant(tax.digits()));
+        }
+        for (const IncomeLine &l : incomeLines())
+            for (const char *f : {l.amountField, l.taxField}) {
+                const QVariant v = q.value(QString::fromLatin1(f));
+                set(QString::fromLatin1(f), hasValue(v) ? QVariant(toSatang(v.toDouble())) : emptyNumber());
+            }
+        for (const char *f : {"SocialSecurity", "SaveMoney"}) {
+            const QVariant v = q.value(QString::fromLatin1(f));
+            if (hasValue(v))
+                set(QString::fromLatin1(f), toSatang(v.toDouble()));
+        }
+        recomputeTotals();
+        q.applyUpdates();
+        data::Params p;
+        p.set(QStringLiteral("Code"), number);
+        const int id = db.scalar(QStringLiteral("Select Id From HoldingTAX Where Code = :Code"), p).toInt();
+        set(QStringLiteral("Id"), id);
+        dm.AddUserLog(m_isNew ? app::LogAdded : app::LogModified, id, number);
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        restore(entered);
+        m_quiet = false;
+        throw;
+    }
+    q.commitUpdates();
+    m_quiet = false;
+    m_isNew = false;
+    m_loadedNumber = number;
+    m_dirty = false;
+    return number;
+}
+
+void WHTaxDocument::remove()
+{
+    if (m_isNew || m_data->currentRow() < 0)
+        return;
+    if (!m_rights.canDelete)
+        throw CertificateRefused({QStringLiteral("ท่านไม่มีสิทธิ์ลบ หนังสือรับรองการหักภาษี ณ ที่จ่าย"), QString()});
+    data::Connection &db = m_data->connection();
+    const int id = certificateId();
+    const QString number = m_data->oldValue(QStringLiteral("Code")).toString().trimmed();
+    db.startTransaction();
+    try {
+        ensureRowAsRead();
+        m_quiet = true;
+        m_data->deleteCurrent();
+        m_data->applyUpdates();
+        app::TDM::instance().AddUserLog(app::LogDeleted, id, number);
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        m_data->cancelUpdates();
+        m_quiet = false;
+        throw;
+    }
+    m_data->commitUpdates();
+    m_quiet = false;
+    m_isNew = true;
+    m_loadedNumber.clear();
+    m_dirty = false;
+}
+
+} // namespace whtax

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace data {
+class Connection;
+class DataSet;
+} // namespace data
+
+namespace whtax {
+
+// Why a certificate cannot be saved or deleted as it stands: one Thai
+// message and the column whose editor should take the focus (empty when
+// none). A warning is shown but does not stop the save.
+struct Refusal {
+    QString message;
+    QString field;
+    bool warningOnly = false;
+};
+
+// What the caller lets the certificate window do: a window opened from a
+// payment passes the payment window's rights, a window opened by its own
+// launch code the session's.
+struct CertificateRights {
+    bool canAdd = false;
+    bool canModify = false;
+    bool canDelete = false;
+    static CertificateRights ofSession();
+};
+
+// One withholding-tax certificate on the company connection: the row of
+// HoldingTAX in the data set QWHTax with cached updates, loading by
+// number, the company and vendor fills, the box rules, the tax of the
+// income lines and their totals, and the save and delete transactions.
+// The window TFrWHTax holds one and adds the screen.
+class WHTaxDocument : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *DocCode = "HOLDINGTAX";
+
+    explicit WHTaxDocument(QObject *parent = nullptr);
+    ~WHTaxDocument() override;
+
+    data::DataSet &QWHTax() { return *m_data; }
+
+    // Adds the columns a certificate needs and an older company database
+    // may lack (the payee's branch). A failure is written to the error log
+    // and leaves the database as it was; it never stops the window.
+    // Returns whether the table is complete.
+    static bool upgradeSchema(data::Connection &c);
+
+    // Reads the numbering of "HOLDINGTAX" into this certificate's own flag;
+    // the shared AutoRunDocNo of the caller is not touched.
+    void readNumbering();
+    bool autoRunDocNo() const { return m_autoRun; }
+
+    // The withholding rate the calling payment gave, as a fraction (0.03 for
+    // 3 percent); 0 when none. Every line's tax follows it when an amount
+    // is left.
+    double PresetRate = 0;
+
+    void setRights(const CertificateRights &rights) { m_rights = rights; }
+    const CertificateRights &rights() const { return m_rights; }
+
+    // Loads the certificate of that number (trimmed) and puts it into edit.
+    // A number not in the table starts a new certificate dated today with
+    // the company as withholding agent; it keeps the number only when
+    // numbers are typed (automatic numbering off).
+    void load(const QString &number);
+    bool isNew() const { return m_isNew; }
+    // The user changed something since the certificate was loaded.
+    bool isDirty() const { return m_dirty; }
+    // The number as loaded (trimmed); empty for a new certificate.
+    QString loadedNumber() const { return m_loadedNumber; }
+    // The table has that column (the added ones may be missing when the
+    // upgrade could not run); known after the first load.
+    bool hasColumn(const QString &column) const;
+    // Id of the certificate as stored; -1 for a new one.
+    int certificateId() const;
+
+    // Fills the withheld person from the vendor of that code: name, one-line
+    // address (empty parts skipped, also without a province), id card, and
+    // the tax number, or the id card number when the vendor has none.
+    // Returns false when there is no such vendor.
+    bool fillFromVendor(const QString &vendorCode);
+
+    // How the tax is borne (Pay1 ... Pay4, n = 1 ... 4): at most one "Y";
+    // PayDetail only for 4 (other).
+    void setPay(int n, bool checked);
+    // The filing form (OrderValue1 ... OrderValue7): at most one "Y".
+    void setOrder(int n, bool checked);
+    // Rate rows 4(b)(1.1)-(1.4) (row 0 ... 3): at most one used; a row not
+    // used holds no values.
+    void setRateRow(int row, bool checked);
+    bool isRateRowUsed(int row) const;
+
+    // Percentage p of line's amount as its tax, rounded half up to the
+    // satang; an empty amount empties the tax.
+    void applyPercent(int line, int percent);
+    // An amount was entered on a line: an undated line with an amount takes
+    // the certificate's date, and with a preset rate every line's tax is
+    // recomputed from its amount.
+    void amountEntered(int line);
+    // Total and HoldingTotal from the rounded lines; 0 when there is nothing.
+    // Runs by itself after every change of an amount or a tax.
+    void recomputeTotals();
+
+    // The first reason not to save, or nothing (message empty). Warnings
+    // (a tax number with a wrong check digit) come after every refusal.
+    QList<Refusal> checkSave() const;
+    // Saves in one transaction: number, rounded lines, totals, 13-digit tax
+    // numbers, user log. Returns the number. Refuses (throws
+    // CertificateRefused) what checkSave() refuses; on a failure everything
+    // is rolled back, the user's values are back in the set and the error
+    // travels on.
+    QString save();
+    // Deletes the certificate as loaded in one transaction, with the user
+    // log. The row must still be as it was read.
+    void remove();
+
+signals:
+    // Total or HoldingTotal changed.
+    void totalsChanged();
+
+private:
+    // Reads which columns the table has and sets the statements (once).
+    void prepare();
+    void cellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void fillFromCompany();
+    void emptyColumns(const QStringList &columns);
+    // Throws when the stored row is no longer the row as read.
+    void ensureRowAsRead();
+    void restore(const QVector<QVariant> &entered);
+
+    std::unique_ptr<data::DataSet> m_data;
+    QStringList m_columns;
+    CertificateRights m_rights;
+    QString m_loadedNumber;
+    bool m_autoRun = false;
+    bool m_isNew = true;
+    bool m_dirty = false;
+    bool m_quiet = false; // writing values of our own (load, totals)
+};
+
+// A save or delete refused before anything was written.
+class CertificateRefused : public std::runtime_error {
+public:
+    explicit CertificateRefused(const Refusal &refusal)
+        : std::runtime_error(refusal.message.toStdString()), m_refusal(refusal)
+    {}
+    const Refusal &refusal() const { return m_refusal; }
+
+private:
+    Refusal m_refusal;
+};
+
+} // namespace whtax
