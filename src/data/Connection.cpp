@@ -112,11 +112,30 @@ Connection::Connection(const QString &alias, const ConnectionSettings &settings)
       m_qtName(alias + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     m_dialect = makeDialect(settings.engine);
-    m_dialect->open(*this);
+    try {
+        m_dialect->open(*this);
+    } catch (...) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_qtName);
+        throw;
+    }
 }
+
+struct Connection::Prepared {
+    QSqlQuery query;
+    QStringList names;
+    QString positional;
+    bool direct = false;
+};
 
 Connection::~Connection()
 {
+    m_prepared.clear(); // statements go before their database
+
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen())
@@ -197,19 +216,74 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     return q;
 }
 
+QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
+{
+    std::shared_ptr<Prepared> &entry = m_prepared[sql];
+    if (!entry) {
+        auto fresh = std::make_shared<Prepared>();
+        fresh->query = QSqlQuery(database());
+        fresh->query.setForwardOnly(true);
+        fresh->positional = toPositional(sql, &fresh->names);
+        // A statement without parameters (transaction control, schema
+        // changes, which some engines cannot prepare) runs as it stands.
+        fresh->direct = fresh->names.isEmpty();
+        if (!fresh->direct && !fresh->query.prepare(fresh->positional)) {
+            const QString why = engineErrorText(fresh->query.lastError());
+            m_prepared.remove(sql);
+            throw DbError(why, sql);
+        }
+        entry = fresh;
+    }
+    QSqlQuery &q = entry->query;
+    for (int i = 0; i < entry->names.size(); ++i) {
+        if (!params.contains(entry->names[i]))
+            throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
+        q.bindValue(i, m_dialect->toEngine(params.value(entry->names[i])));
+    }
+    if (statementObserver())
+        statementObserver()(entry->positional, q.boundValues());
+    if (entry->direct ? !q.exec(entry->positional) : !q.exec()) {
+        const QString why = engineErrorText(q.lastError());
+        q.finish();
+        throw DbError(why, sql);
+    }
+    return q;
+}
+
 int Connection::execute(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
+    QSqlQuery &q = runPrepared(sql, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    if (!q.next())
-        return {};
-    const QList<bool> dates = m_dialect->dateColumns(q);
-    return m_dialect->fromEngine(q.value(0), dates.value(0));
+    QSqlQuery &q = runPrepared(sql, params);
+    QVariant value;
+    if (q.next()) {
+        const QList<bool> dates = m_dialect->dateColumns(q);
+        value = m_dialect->fromEngine(q.value(0), dates.value(0));
+    }
+    q.finish();
+    return value;
+}
+
+bool Connection::readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values)
+{
+    QSqlQuery &q = runPrepared(sql, params);
+    const bool found = q.next();
+    if (found) {
+        const QSqlRecord rec = q.record();
+        const QList<bool> dates = m_dialect->dateColumns(q);
+        for (int i = 0; i < rec.count(); ++i) {
+            names->append(rec.fieldName(i));
+            values->append(m_dialect->fromEngine(q.value(i), dates.value(i)));
+        }
+    }
+    q.finish();
+    return found;
 }
 
 void Connection::callProcedure(const QString &procedure, Params &params)
@@ -262,7 +336,7 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
-    run(QStringLiteral("COMMIT"));
+    execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 

@@ -3,9 +3,12 @@
 #include "Dialect.h"
 #include "Params.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -29,12 +32,18 @@ struct ConnectionSettings {
     int connectTimeout = 5; // server engines: seconds before an unreachable server is reported
     // Embedded company connection: configuration file attached as "QLM_CONFIG".
     QString attachConfigFile;
+    // Embedded: the file must already be a database; a file of 0 bytes is
+    // refused instead of being opened as a new, empty database.
+    bool existingDatabase = false;
 };
 
 // One open database, reached by its alias ("DmCfg", "DMDATA"). Owns its
 // dialect and the explicit transaction state.
 class Connection {
 public:
+    // How long a statement waits for a lock another program holds.
+    static constexpr int BusyTimeoutMs = 5000;
+
     Connection(const QString &alias, const ConnectionSettings &settings);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -61,9 +70,15 @@ public:
     static void setStatementObserver(StatementObserver observer);
 
     // Runs one statement with named parameters; returns the rows affected.
+    // execute(), scalar() and readRow() prepare each statement text once per
+    // connection and reuse it: a save runs the same few statements again
+    // and again.
     int execute(const QString &sql, const Params &params = {});
     // First column of the first row, or an invalid variant.
     QVariant scalar(const QString &sql, const Params &params = {});
+    // The first row of a select as names and values (dates as dates);
+    // false when there is none.
+    bool readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values);
     // Prepares and executes a statement with ":Name" parameters bound from params;
     // a statement without parameters (transaction control, schema changes)
     // is executed as it stands. Throws DbError with the engine's text on failure.
@@ -89,6 +104,11 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
+    struct Prepared;
+    // The prepared statement of that text, bound and executed; the caller
+    // reads it at once and finish()es it.
+    QSqlQuery &runPrepared(const QString &sql, const Params &params);
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     QString m_alias;
     ConnectionSettings m_settings;
     QString m_qtName;

@@ -40,7 +40,11 @@ void buildDatabase(const ConnectionSettings &settings, const QStringList &schema
                    const Params &params)
 {
     makeDialect(settings.engine)->createEmpty(settings);
-    Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces), settings);
+    // The new database stands alone while it is built, and starts empty.
+    ConnectionSettings building = settings;
+    building.existingDatabase = false;
+    building.attachConfigFile.clear();
+    Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces), building);
     c.startTransaction();
     try {
         runScripts(c, schemaScripts, params);
@@ -94,6 +98,7 @@ ConnectionSettings embeddedConfigSettings(const QString &folder)
     s.engine = ConnectionSettings::Sqlite;
     s.databaseName = QStringLiteral("QLM_CONFIG");
     s.filePath = configDatabaseFile(folder);
+    s.existingDatabase = true;
     return s;
 }
 
@@ -104,6 +109,7 @@ ConnectionSettings embeddedCompanySettings(const QString &folder, const QString 
     s.databaseName = databaseName;
     s.filePath = companyDatabaseFile(folder, databaseName);
     s.attachConfigFile = configDatabaseFile(folder);
+    s.existingDatabase = true;
     return s;
 }
 

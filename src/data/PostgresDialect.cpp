@@ -111,7 +111,7 @@ public:
         // database, as the embedded engine finds them in the attached file.
         runOn(db, QStringLiteral("SET search_path TO %1, qlm_config, public").arg(schema));
         // Several desks wait for each other's locks as the embedded engine does.
-        runOn(db, QStringLiteral("SET lock_timeout = '30s'"));
+        runOn(db, QStringLiteral("SET lock_timeout = %1").arg(Connection::BusyTimeoutMs));
         runOn(db, QStringLiteral("SET client_min_messages = warning"));
         // The server's clock (GETDATE) reads in the desk's time zone.
         const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
@@ -200,7 +200,7 @@ public:
 
     QString configTable(const QString &table) const override { return QStringLiteral("QLM_CONFIG.") + table; }
 
-    void beginTransaction(Connection &c) const override { c.run(QStringLiteral("BEGIN")); }
+    void beginTransaction(Connection &c) const override { c.execute(QStringLiteral("BEGIN")); }
 
     // Every later statement of the session runs in a read-only transaction
     // of its own, so a write is refused.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlResult>
 #include <mutex>
 #include <sqlite3.h>
@@ -54,11 +55,22 @@ public:
             throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
         if (!info.isReadable())
             throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
+        // An empty file would silently become an empty database.
+        if (s.existingDatabase && info.size() == 0)
+            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล (database file is empty)").arg(path));
+        // Opened read-only, the database would fail only at the first save, and
+        // keep failing after the permission is mended; the folder must take the
+        // engine's log files as well.
+        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์ "
+                                         "(database file is read-only)")
+                              .arg(path));
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
         db.setDatabaseName(path);
-        // Several copies of the program write the same files: wait for the lock.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        // Several copies of the program write the same files: wait a few
+        // seconds for a lock another desk holds, then say so.
+        db.setConnectOptions(connectOptions(Connection::BusyTimeoutMs));
         if (!db.open())
             throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, engineErrorText(db.lastError())));
 
@@ -71,11 +83,7 @@ public:
             throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, why));
         }
         probe.finish();
-        for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
-            QSqlQuery q(db);
-            q.exec(QString::fromLatin1(pragma));
-        }
-        registerSqliteFunctions(db);
+        configureConnection(db);
 
         if (!s.attachConfigFile.isEmpty()) {
             const QFileInfo cfg(s.attachConfigFile);
@@ -117,7 +125,34 @@ public:
     {
         // Take the write lock at once, so two writers queue instead of
         // failing on a lock upgrade half way through a save.
-        c.run(QStringLiteral("BEGIN IMMEDIATE"));
+        c.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+
+    QString connectOptions(int busyTimeoutMs) const override
+    {
+        return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    }
+
+    void configureConnection(QSqlDatabase &db) const override
+    {
+        // WAL lets readers go on while one program writes; synchronous=FULL
+        // syncs the log at every commit, so a committed document (and the
+        // number it drew) is still there after a power cut.
+        for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=FULL"}) {
+            QSqlQuery q(db);
+            q.exec(QString::fromLatin1(pragma));
+        }
+        registerSqliteFunctions(db);
+        // A damaged file is refused when it is opened, not half way through
+        // a save; quick_check reads every page once.
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next() ||
+            check.value(0).toString() != QLatin1String("ok")) {
+            const QString why = check.lastError().isValid() ? check.lastError().text() : check.value(0).toString();
+            check.finish();
+            throw DbError(
+                QStringLiteral("แฟ้มฐานข้อมูล %1 เสียหาย ใช้งานไม่ได้ กรุณาติดต่อผู้ดูแลระบบ (%2)").arg(db.databaseName(), why));
+        }
     }
 
     void setReadOnly(Connection &c, bool readOnly) const override
@@ -192,8 +227,19 @@ public:
             return QStringLiteral("Cannot insert duplicate key row (%1).").arg(m.captured(1).trimmed());
         if (text.contains(QLatin1String("FOREIGN KEY constraint failed")))
             return QStringLiteral("DELETE statement conflicted with COLUMN REFERENCE constraint. %1").arg(text);
-        if (text.contains(QLatin1String("database is locked")))
-            return QStringLiteral("SQL Server connection timed out (%1)").arg(text);
+        // Another program holds the write lock longer than the busy wait.
+        if (text.contains(QLatin1String("database is locked")) ||
+            text.contains(QLatin1String("database table is locked")))
+            return QStringLiteral("Lock request time out period exceeded. (%1)").arg(text);
+        if (text.contains(QLatin1String("database or disk is full")))
+            return QStringLiteral("Could not allocate space for object in database because the filegroup is full. "
+                                  "(%1)")
+                .arg(text);
+        if (text.contains(QLatin1String("readonly database")))
+            return QStringLiteral("Failed to update database because the database is read-only. (%1)").arg(text);
+        if (text.contains(QLatin1String("database disk image is malformed")) ||
+            text.contains(QLatin1String("file is not a database")))
+            return QStringLiteral("SQL Server detected a logical consistency-based I/O error. (%1)").arg(text);
         return text;
     }
 };

@@ -175,6 +175,7 @@ data::ConnectionSettings emptyDatabase(const QString &folder, const QString &dat
 {
     data::ConnectionSettings s = companySettings(folder, databaseName);
     s.attachConfigFile.clear();
+    s.existingDatabase = false;
     data::makeDialect(s.engine)->createEmpty(s);
     return s;
 }
