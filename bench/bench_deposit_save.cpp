@@ -7,7 +7,9 @@
 //
 // The statements of one save are captured with the engine's statement trace
 // and replayed through the bare C interface, each replay with a number of
-// its own, so both sides do the same work on the same file.
+// its own, so both sides do the same work on the same file, through the
+// same connection and so with the same durability (the program's own
+// settings: WAL, synchronous=FULL, one transaction and one sync per save).
 
 #include "Connection.h"
 #include "DataSet.h"
@@ -153,6 +155,9 @@ int main(int argc, char **argv)
 
     const double programMs = programNs / 1e6 / saves;
     const double directMs = directNs / 1e6 / saves;
+    std::printf("durability on both sides: journal_mode=%s synchronous=%s (2 = FULL)\n",
+                qPrintable(db.scalar("PRAGMA journal_mode").toString()),
+                qPrintable(db.scalar("PRAGMA synchronous").toString()));
     std::printf("deposits in table: %d, saves: %d, statements per save: %lld\n",
                 db.scalar("select count(*) from FrPreRcpt").toInt(), saves, static_cast<long long>(statements.size()));
     std::printf("program save: %.3f ms per deposit\n", programMs);

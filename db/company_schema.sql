@@ -37,6 +37,24 @@ CREATE TABLE DocumentNo (
     CHECK (DocumentLength > 0)
 )
 /
+-- Where the numbers of a document code are stored: NewDocumentNo skips a
+-- number already present in that column (typed by hand or imported), so a
+-- series never stops on a number taken. CodePattern is a LIKE pattern.
+CREATE TABLE DocumentNoTable (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    CodePattern TEXT COLLATE NOCASE NOT NULL,
+    TableName TEXT COLLATE NOCASE NOT NULL,
+    NoColumn TEXT COLLATE NOCASE NOT NULL
+)
+/
+INSERT INTO DocumentNoTable (CodePattern, TableName, NoColumn) VALUES
+    ('FRPRERCPT', 'FrPreRcpt', 'PreNo'),
+    ('FRPREPAID', 'FrPrePaid', 'PreNo'),
+    ('FRRC', 'FrRCHD', 'RcNo'),
+    ('FRPD', 'FrPDHD', 'PDNo'),
+    ('FRMISCPAID%', 'FrMiscPdHd', 'PdNo'),
+    ('HOLDINGTAX', 'HoldingTAX', 'Code')
+/
 -- A document code numbered from the series of another code.
 CREATE TABLE DocNoConvert (
     Id INTEGER PRIMARY KEY AUTOINCREMENT,

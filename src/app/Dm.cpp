@@ -8,6 +8,7 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QRegularExpression>
 
 namespace app {
 
@@ -66,7 +67,7 @@ data::Connection &TDM::CompanyConnection()
         return data::Connection::byAlias(alias);
 
     TDMConfig &session = TDMConfig::instance();
-    m_companyDatabase = session.DatabaseName.trimmed();
+    m_companyDatabase = (session.CompanyDatabase.isEmpty() ? session.DatabaseName : session.CompanyDatabase).trimmed();
     data::Connection &c = data::Connection::open(alias, session.settingsFor(m_companyDatabase));
     try {
         m_config = std::make_unique<data::DataSet>(c, QString::fromLatin1(ConfigSql));
@@ -265,6 +266,31 @@ void TDM::DelGL(int id, const QString &no)
     p.set(QStringLiteral("id"), id);
     p.set(QStringLiteral("no"), no);
     CompanyConnection().runScript(QString::fromLatin1(DelGLScript), p);
+}
+
+QString TDM::DocumentNumberOf(const QString &table, int id)
+{
+    data::Connection &c = CompanyConnection();
+    data::Params p;
+    p.set(QStringLiteral("T"), table.trimmed());
+    const QString column =
+        c.scalar(QStringLiteral("SELECT NoColumn FROM DocumentNoTable WHERE TableName = :T"), p).toString().trimmed();
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(column).hasMatch() || !identifier.match(table.trimmed()).hasMatch())
+        return {};
+    p.set(QStringLiteral("Id"), id);
+    return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Id = :Id").arg(column, table.trimmed()), p).toString();
+}
+
+bool TDM::AutoGenGL()
+{
+    return QConfig().value(QStringLiteral("AutoGenGL")).toString().trimmed() == QLatin1String("Y");
+}
+
+void TDM::DelGLOnCancel(int id, const QString &no)
+{
+    if (AutoGenGL())
+        DelGL(id, no.trimmed());
 }
 
 void TDM::reset()

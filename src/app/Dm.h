@@ -89,6 +89,16 @@ public:
     void setSimpleSearchOpener(SimpleSearchOpener opener) { m_simpleSearchOpener = std::move(opener); }
     // Removes the ledger voucher of a document (no transaction of its own).
     void DelGL(int id, const QString &no);
+    // The number of the document of that Id in a document table, read from
+    // the column DocumentNoTable names for it; empty when none is named.
+    QString DocumentNumberOf(const QString &table, int id);
+    // Config.AutoGenGL is "Y": saves post to the ledger, cancels remove.
+    bool AutoGenGL();
+    // The ledger step of every cancel, inside the cancel's transaction:
+    // with AutoGenGL "Y" the document's vouchers are removed (DelGL with the
+    // document's Id and trimmed number), so the books never keep a voucher
+    // of a cancelled document.
+    void DelGLOnCancel(int id, const QString &no);
 
     // The splash window, closed and freed once the company connection is open.
     void setSplash(QWidget *splash) { m_splash = splash; }

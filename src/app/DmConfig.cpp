@@ -134,6 +134,17 @@ void TDMConfig::GetCompanyConfig(const QString &databaseName)
     DefaultWH = q.value(QStringLiteral("DefaultWh")).toInt();
     CompanyNameThai = q.value(QStringLiteral("NameThai")).toString();
     DatabaseName = databaseName;
+    // The name as the configuration database spells it: the launcher's
+    // "demo" finds the company "DEMO", whose database is named "DEMO".
+    {
+        data::Params p;
+        p.set(QStringLiteral("GetName"), databaseName);
+        const QString stored =
+            c.scalar(QStringLiteral("SELECT DatabaseName FROM DatabaseList WHERE DatabaseName = :GetName"), p)
+                .toString()
+                .trimmed();
+        CompanyDatabase = stored.isEmpty() ? databaseName : stored;
+    }
     Pos1_WH = q.value(QStringLiteral("POS1_Wh")).toInt();
     Pos1_TaxCode = q.value(QStringLiteral("POS1_TaxCode")).toString();
     Pos1_Price_IE = q.value(QStringLiteral("POS1_Price_IE")).toString();

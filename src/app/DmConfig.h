@@ -31,6 +31,9 @@ public:
     int UserId = 0;
     QDateTime WorkDate;
     QString DatabaseName;
+    // The company database as the configuration database spells it (the
+    // launcher may pass "demo" for "DEMO"); the company connection opens it.
+    QString CompanyDatabase;
     bool IsJHWDatabase = false;
 
     // Company.

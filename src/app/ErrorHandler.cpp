@@ -31,6 +31,11 @@ const Translation Translations[] = {
     {"Insufficient memory", "Memory หน่วยความจำของเครื่องไม่เพียงพอ"},
     {"SQL Server connection timed out", "เครื่องแม่ข่ายตัดการติดต่อ เพราะเครื่องนี้อาจเรียกข้อมูลปริมาณมากเกินไป"},
     {"Cannot insert duplicate", "ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว"},
+    // Engine failures a desk meets in daily work, in the server's wording.
+    {"Lock request time out period exceeded", "ข้อมูลกำลังถูกบันทึกโดยผู้ใช้อื่น กรุณารอสักครู่แล้วบันทึกใหม่"},
+    {"because the filegroup is full", "พื้นที่ดิสก์หรือฐานข้อมูลเต็ม บันทึกข้อมูลไม่ได้ กรุณาติดต่อผู้ดูแลระบบ"},
+    {"because the database is read-only", "ฐานข้อมูลเป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาติดต่อผู้ดูแลระบบ"},
+    {"logical consistency-based I/O error", "แฟ้มฐานข้อมูลเสียหาย กรุณาติดต่อผู้ดูแลระบบ"},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "ApplicationTitle.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -36,15 +38,14 @@ void BoxPrompter::message(const QString &text, Kind kind)
     QMessageBox box(kind == Error     ? QMessageBox::Critical
                     : kind == Warning ? QMessageBox::Warning
                                       : QMessageBox::Information,
-                    QApplication::applicationDisplayName(), lineBroken(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    applicationTitle(), lineBroken(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 bool BoxPrompter::confirm(const QString &text, const QColor &background, const QColor &foreground)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), lineBroken(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, applicationTitle(), lineBroken(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; } QMessageBox QLabel { color: %2; }")
                           .arg(background.name(), foreground.name()));

@@ -99,11 +99,28 @@ Connection::Connection(const QString &alias, const ConnectionSettings &settings)
     default:
         throw DbError(QStringLiteral("Database engine not available in this build"));
     }
-    openDatabase();
+    try {
+        openDatabase();
+    } catch (...) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_qtName);
+        throw;
+    }
 }
+
+struct Connection::Prepared {
+    QSqlQuery query;
+    QStringList names;
+};
 
 Connection::~Connection()
 {
+    m_prepared.clear(); // statements go before their database
+
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen())
@@ -120,11 +137,22 @@ void Connection::openDatabase()
         throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
     if (!info.isReadable())
         throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
+    // An empty file would silently become an empty database.
+    if (m_settings.existingDatabase && info.size() == 0)
+        throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล (database file is empty)").arg(path));
+    // Opened read-only, the database would fail only at the first save, and
+    // keep failing after the permission is mended; the folder must take the
+    // engine's log files as well.
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์ "
+                                     "(database file is read-only)")
+                          .arg(path));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
     db.setDatabaseName(path);
-    // Several copies of the program write the same files: wait for the lock.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    // Several copies of the program write the same files: wait a few
+    // seconds for a lock another desk holds, then say so.
+    db.setConnectOptions(m_dialect->connectOptions(BusyTimeoutMs));
     if (!db.open())
         throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, engineText(db.lastError())));
 
@@ -137,11 +165,7 @@ void Connection::openDatabase()
         throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, why));
     }
     probe.finish();
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL"}) {
-        QSqlQuery q(db);
-        q.exec(QString::fromLatin1(pragma));
-    }
-    registerSqliteFunctions(db);
+    m_dialect->configureConnection(db);
 
     if (!m_settings.attachConfigFile.isEmpty()) {
         const QFileInfo cfg(m_settings.attachConfigFile);
@@ -212,19 +236,68 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     return q;
 }
 
+QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
+{
+    std::shared_ptr<Prepared> &entry = m_prepared[sql];
+    if (!entry) {
+        auto fresh = std::make_shared<Prepared>();
+        fresh->query = QSqlQuery(database());
+        fresh->query.setForwardOnly(true);
+        if (!fresh->query.prepare(toPositional(sql, &fresh->names))) {
+            const QString why = engineText(fresh->query.lastError());
+            m_prepared.remove(sql);
+            throw DbError(why, sql);
+        }
+        entry = fresh;
+    }
+    QSqlQuery &q = entry->query;
+    for (int i = 0; i < entry->names.size(); ++i) {
+        if (!params.contains(entry->names[i]))
+            throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
+        q.bindValue(i, m_dialect->toEngine(params.value(entry->names[i])));
+    }
+    if (!q.exec()) {
+        const QString why = engineText(q.lastError());
+        q.finish();
+        throw DbError(why, sql);
+    }
+    return q;
+}
+
 int Connection::execute(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
+    QSqlQuery &q = runPrepared(sql, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    if (!q.next())
-        return {};
-    const QList<bool> dates = m_dialect->dateColumns(q);
-    return m_dialect->fromEngine(q.value(0), dates.value(0));
+    QSqlQuery &q = runPrepared(sql, params);
+    QVariant value;
+    if (q.next()) {
+        const QList<bool> dates = m_dialect->dateColumns(q);
+        value = m_dialect->fromEngine(q.value(0), dates.value(0));
+    }
+    q.finish();
+    return value;
+}
+
+bool Connection::readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values)
+{
+    QSqlQuery &q = runPrepared(sql, params);
+    const bool found = q.next();
+    if (found) {
+        const QSqlRecord rec = q.record();
+        const QList<bool> dates = m_dialect->dateColumns(q);
+        for (int i = 0; i < rec.count(); ++i) {
+            names->append(rec.fieldName(i));
+            values->append(m_dialect->fromEngine(q.value(i), dates.value(i)));
+        }
+    }
+    q.finish();
+    return found;
 }
 
 void Connection::callProcedure(const QString &procedure, Params &params)
@@ -268,7 +341,7 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
-    run(QStringLiteral("COMMIT"));
+    execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 

@@ -3,8 +3,11 @@
 #include "Dialect.h"
 #include "Params.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 namespace data {
@@ -22,12 +25,18 @@ struct ConnectionSettings {
     QString password;
     // Embedded company connection: configuration file attached as "QLM_CONFIG".
     QString attachConfigFile;
+    // Embedded: the file must already be a database; a file of 0 bytes is
+    // refused instead of being opened as a new, empty database.
+    bool existingDatabase = false;
 };
 
 // One open database, reached by its alias ("DmCfg", "DMDATA"). Owns its
 // dialect and the explicit transaction state.
 class Connection {
 public:
+    // How long a statement waits for a lock another program holds.
+    static constexpr int BusyTimeoutMs = 5000;
+
     Connection(const QString &alias, const ConnectionSettings &settings);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -47,9 +56,15 @@ public:
     const Dialect &dialect() const { return *m_dialect; }
 
     // Runs one statement with named parameters; returns the rows affected.
+    // execute(), scalar() and readRow() prepare each statement text once per
+    // connection and reuse it: a save runs the same few statements again
+    // and again.
     int execute(const QString &sql, const Params &params = {});
     // First column of the first row, or an invalid variant.
     QVariant scalar(const QString &sql, const Params &params = {});
+    // The first row of a select as names and values (dates as dates);
+    // false when there is none.
+    bool readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values);
     // Prepares and executes a statement with ":Name" parameters bound from params.
     // Throws DbError with the engine's text on failure.
     QSqlQuery run(const QString &sql, const Params &params = {});
@@ -68,7 +83,12 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
+    struct Prepared;
     void openDatabase();
+    // The prepared statement of that text, bound and executed; the caller
+    // reads it at once and finish()es it.
+    QSqlQuery &runPrepared(const QString &sql, const Params &params);
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     QString m_alias;
     ConnectionSettings m_settings;
     QString m_qtName;

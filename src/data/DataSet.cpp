@@ -24,6 +24,9 @@ UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns, 
     u.modifySql =
         QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(table, assigns.join(QStringLiteral(", ")), key);
     u.deleteSql = QStringLiteral("delete from %1 where %2 = :OLD_%2").arg(table, key);
+    u.refreshSql = QStringLiteral("select %1, %2 from %3 where %1 = :OLD_%1")
+                       .arg(key.trimmed(), cols.join(QStringLiteral(", ")), table);
+    u.key = key.trimmed();
     return u;
 }
 
@@ -254,18 +257,83 @@ Params DataSet::statementParams(const Row &row) const
     return p;
 }
 
+int DataSet::keyIndex() const
+{
+    return m_update.key.isEmpty() ? -1 : fieldIndex(m_update.key);
+}
+
+bool DataSet::readCurrent(const QVariant &key, QVector<QVariant> *values, QStringList *names) const
+{
+    Params p;
+    p.set(QStringLiteral("OLD_") + m_update.key, key);
+    return connection().readRow(m_update.refreshSql, p, names, values);
+}
+
+namespace {
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+} // namespace
+
+void DataSet::checkUnchanged(const Row &row) const
+{
+    if (m_update.refreshSql.isEmpty() || keyIndex() < 0)
+        return;
+    QVector<QVariant> now;
+    QStringList names;
+    if (!readCurrent(row.original[keyIndex()], &now, &names))
+        throw ConcurrencyError(m_update.refreshSql);
+    for (int i = 0; i < names.size(); ++i) {
+        const int f = fieldIndex(names[i]);
+        if (f >= 0 && !sameValue(now[i], row.original[f]))
+            throw ConcurrencyError(m_update.refreshSql);
+    }
+}
+
+void DataSet::readBack(Row &row, const QVariant &key) const
+{
+    row.stored = row.values;
+    if (m_update.refreshSql.isEmpty() || keyIndex() < 0)
+        return;
+    QVector<QVariant> now;
+    QStringList names;
+    if (!readCurrent(key, &now, &names))
+        throw ConcurrencyError(m_update.refreshSql);
+    for (int i = 0; i < names.size(); ++i) {
+        const int f = fieldIndex(names[i]);
+        if (f >= 0)
+            row.stored[f] = now[i];
+    }
+}
+
 void DataSet::applyUpdates()
 {
+    Connection &c = connection();
+    for (Row &r : m_rows)
+        r.stored.clear();
     // Deletions first, so that a row deleted and re-inserted with the same
     // unique key does not collide with itself.
-    for (const Row &r : std::as_const(m_rows))
-        if (r.state == Deleted)
-            connection().execute(m_update.deleteSql, statementParams(r));
     for (const Row &r : std::as_const(m_rows)) {
-        if (r.state == Modified)
-            connection().execute(m_update.modifySql, statementParams(r));
-        else if (r.state == Inserted)
-            connection().execute(m_update.insertSql, statementParams(r));
+        if (r.state != Deleted)
+            continue;
+        checkUnchanged(r);
+        if (c.execute(m_update.deleteSql, statementParams(r)) != 1)
+            throw ConcurrencyError(m_update.deleteSql);
+    }
+    for (Row &r : m_rows) {
+        if (r.state == Modified) {
+            checkUnchanged(r);
+            if (c.execute(m_update.modifySql, statementParams(r)) != 1)
+                throw ConcurrencyError(m_update.modifySql);
+            readBack(r, keyIndex() >= 0 ? r.original[keyIndex()] : QVariant());
+        } else if (r.state == Inserted) {
+            if (c.execute(m_update.insertSql, statementParams(r)) != 1)
+                throw DbError(QStringLiteral("Insert wrote no row"), m_update.insertSql);
+            readBack(r, keyIndex() >= 0 ? c.scalar(c.dialect().lastIdentitySql()) : QVariant());
+        }
     }
 }
 
@@ -276,6 +344,9 @@ void DataSet::commitUpdates()
     for (Row &r : m_rows) {
         if (r.state == Deleted)
             continue;
+        if (!r.stored.isEmpty())
+            r.values = r.stored;
+        r.stored.clear();
         r.original = r.values;
         r.state = Unchanged;
         kept.append(r);
@@ -284,6 +355,27 @@ void DataSet::commitUpdates()
     rebuildVisible();
     m_current = qMin(m_current, recordCount() - 1);
     endResetModel();
+}
+
+DataSet::Snapshot DataSet::snapshot() const
+{
+    Snapshot s;
+    s.rows = m_rows;
+    s.visible = m_visible;
+    s.current = m_current;
+    s.open = m_open;
+    return s;
+}
+
+void DataSet::restore(const Snapshot &snapshot)
+{
+    beginResetModel();
+    m_rows = snapshot.rows;
+    m_visible = snapshot.visible;
+    m_current = snapshot.current;
+    m_open = snapshot.open;
+    endResetModel();
+    emit currentRowChanged(m_current);
 }
 
 void DataSet::cancelUpdates()

@@ -13,14 +13,20 @@ class Connection;
 
 // Insert, modify and delete statements of a data set with cached updates.
 // Parameters are named after the columns; ":OLD_<column>" gives a column's
-// value as it was read.
+// value as it was read. refreshSql selects one row of the table as it now
+// stands, matched on ":OLD_<key>"; with it the data set refuses to modify
+// or delete a row that changed since it was read, and reads every written
+// row back (its identity and what the database made of it).
 struct UpdateSql {
     QString insertSql;
     QString modifySql;
     QString deleteSql;
+    QString refreshSql;
+    QString key; // the key column refreshSql matches on
 
-    // The usual statements for a table keyed by one column: every column
-    // but the key assigned from its parameter, rows matched on :OLD_<key>.
+    // The usual statements for a table keyed by one identity column: every
+    // column but the key assigned from its parameter, rows matched on
+    // :OLD_<key>, and the refresh of those columns.
     static UpdateSql forTable(const QString &table, const QStringList &columns, const QString &key = "Id");
 };
 
@@ -30,10 +36,37 @@ struct UpdateSql {
 // caller committed, so a failed save keeps every edit. Field access by name
 // ignores case; an empty (null) value is distinct from 0 and from "".
 // The set is a Qt item model, so grids and single-field editors share it.
+//
+// Optimistic concurrency: with a refresh statement (UpdateSql::forTable
+// makes one), every modify and delete first reads its row again and goes on
+// only when the row is still as it was read; the statement must then touch
+// exactly one row. Otherwise applyUpdates() throws ConcurrencyError and the
+// caller rolls back. Inserted and modified rows are read back inside the
+// transaction, so after commitUpdates() a new row knows its identity and a
+// second save of it modifies it.
 class DataSet : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum RowState { Unchanged, Inserted, Modified, Deleted };
+
+private:
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;
+        QVector<QVariant> stored; // as read back by applyUpdates(); empty otherwise
+        RowState state = Unchanged;
+    };
+
+public:
+    // Every row, value and cached change of the set at one moment; restore()
+    // puts them back (a failed save restores what the user had entered).
+    class Snapshot {
+        friend class DataSet;
+        QVector<Row> rows;
+        QVector<int> visible;
+        int current = -1;
+        bool open = false;
+    };
 
     DataSet(Connection &connection, const QString &selectSql, QObject *parent = nullptr);
     // A set on the connection of that alias, looked up when the set is first
@@ -97,6 +130,8 @@ public:
     void commitUpdates();
     // Drops every cached change.
     void cancelUpdates();
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -111,15 +146,15 @@ signals:
     void opened();
 
 private:
-    struct Row {
-        QVector<QVariant> values;
-        QVector<QVariant> original;
-        RowState state = Unchanged;
-    };
     const Row *liveRow(int row) const;
     Row *liveRow(int row);
     void rebuildVisible();
     Params statementParams(const Row &row) const;
+    // The row as it now stands in the table, by its key; false when gone.
+    bool readCurrent(const QVariant &key, QVector<QVariant> *values, QStringList *names) const;
+    void checkUnchanged(const Row &row) const;
+    void readBack(Row &row, const QVariant &key) const;
+    int keyIndex() const;
 
     mutable Connection *m_connection;
     QString m_alias;

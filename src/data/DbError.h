@@ -20,4 +20,13 @@ private:
     QString m_statement;
 };
 
+// A modify or delete that found its row changed, cancelled or removed by
+// someone else since it was read. The save rolls back; what the user typed
+// stays in the data set.
+class ConcurrencyError : public DbError {
+public:
+    explicit ConcurrencyError(const QString &statement = {}) : DbError(text(), statement) {}
+    static QString text() { return QStringLiteral("เอกสารนี้ถูกแก้ไขหรือยกเลิกโดยผู้ใช้อื่นแล้ว กรุณาเรียกเอกสารขึ้นมาใหม่"); }
+};
+
 } // namespace data

@@ -79,6 +79,7 @@ ConnectionSettings embeddedConfigSettings(const QString &folder)
     s.engine = ConnectionSettings::Sqlite;
     s.databaseName = QStringLiteral("QLM_CONFIG");
     s.filePath = configDatabaseFile(folder);
+    s.existingDatabase = true;
     return s;
 }
 
@@ -89,6 +90,7 @@ ConnectionSettings embeddedCompanySettings(const QString &folder, const QString 
     s.databaseName = databaseName;
     s.filePath = companyDatabaseFile(folder, databaseName);
     s.attachConfigFile = configDatabaseFile(folder);
+    s.existingDatabase = true;
     return s;
 }
 

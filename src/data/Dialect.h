@@ -32,6 +32,17 @@ public:
 
     virtual void beginTransaction(Connection &c) const = 0;
 
+    // Driver options of a new connection; how long a statement waits for a
+    // row or file another program holds locked before it fails.
+    virtual QString connectOptions(int busyTimeoutMs) const
+    {
+        Q_UNUSED(busyTimeoutMs);
+        return {};
+    }
+    // Settings run once on a newly opened connection. Every connection is
+    // made durable here: a commit that returned survives a power cut.
+    virtual void configureConnection(QSqlDatabase &db) const { Q_UNUSED(db); }
+
     // Adds a column to a table unless it is already there.
     virtual void addColumnIfMissing(Connection &c, const QString &table, const QString &column,
                                     const QString &type) const = 0;

@@ -7,6 +7,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "EmbeddedProcedures.h"
+#include "Money.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -18,15 +19,16 @@ namespace data {
 
 namespace {
 
-// Baht to satang, half away from zero, so that sums are exact.
+// Baht to satang through the one checked conversion: a figure beyond the
+// amount limits stops the posting instead of wrapping around.
 qint64 cents(double amount)
 {
-    return std::llround(amount * 100.0 + (amount >= 0 ? 1e-7 : -1e-7));
+    return Money::toCents(amount);
 }
 
 qint64 cents(const QVariant &v)
 {
-    return v.isNull() ? 0 : cents(v.toDouble());
+    return Money::toCents(v);
 }
 
 double rateOr(const QVariant &rate, double fallback)
@@ -91,7 +93,7 @@ public:
     {
         qint64 sum = 0;
         for (const VoucherLine &l : m_lines)
-            sum += l.amount;
+            sum = Money::add(sum, l.amount);
         add(role, -sum, lineDescription);
     }
 
@@ -116,9 +118,12 @@ public:
         qint64 debit = 0, credit = 0;
         for (const VoucherLine &l : m_lines) {
             accounts.push_back(resolve(l));
-            (l.amount > 0 ? debit : credit) += std::llabs(l.amount);
+            if (l.amount > 0)
+                debit = Money::add(debit, l.amount);
+            else
+                credit = Money::add(credit, -l.amount);
         }
-        if (debit != credit)
+        if (debit != credit || !Money::isAmount(Money::fromCents(debit)))
             throw DbError(QStringLiteral("Voucher of %1 %2 does not balance").arg(m_docCode, docNo));
 
         Params h;

@@ -5,6 +5,7 @@
 #include "EmbeddedProcedures.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace data {
@@ -27,11 +28,38 @@ int numberSeries(Connection &c, const QString &code, int year)
     return id.isNull() ? 0 : id.toInt();
 }
 
-QString drawNumber(Connection &c, const QString &code, int year)
+// The table columns that hold the numbers of a code (DocumentNoTable).
+QList<QPair<QString, QString>> numberColumns(Connection &c, const QString &code)
 {
-    const int series = numberSeries(c, code, year);
-    if (series == 0)
-        throw DbError(QStringLiteral("ไม่พบรหัสเอกสาร %1 ปี %2").arg(code).arg(year));
+    Params q;
+    q.set(QStringLiteral("Code"), code);
+    QList<QPair<QString, QString>> columns;
+    QSqlQuery r =
+        c.run(QStringLiteral("SELECT TableName, NoColumn FROM DocumentNoTable WHERE :Code LIKE CodePattern"), q);
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    while (r.next()) {
+        const QString table = r.value(0).toString().trimmed();
+        const QString column = r.value(1).toString().trimmed();
+        // The names go into a statement: only plain identifiers are taken.
+        if (identifier.match(table).hasMatch() && identifier.match(column).hasMatch())
+            columns.append({table, column});
+    }
+    return columns;
+}
+
+bool numberTaken(Connection &c, const QList<QPair<QString, QString>> &columns, const QString &number)
+{
+    Params q;
+    q.set(QStringLiteral("No"), number);
+    for (const auto &[table, column] : columns)
+        if (c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :No").arg(table, column), q).toInt() > 0)
+            return true;
+    return false;
+}
+
+// The next counter value of a series as a number.
+QString drawOne(Connection &c, const QString &code, int year, int series)
+{
     Params q;
     q.set(QStringLiteral("Id"), series);
     // The update takes the write lock before the counter is read, so two
@@ -53,6 +81,21 @@ QString drawNumber(Connection &c, const QString &code, int year)
                           .arg(prefix)
                           .arg(counter));
     return (prefix + digits.rightJustified(width, QLatin1Char('0'))).toUpper();
+}
+
+// Draws numbers until one is free: a number typed by hand or imported into
+// the series is passed over instead of being issued twice.
+QString drawNumber(Connection &c, const QString &code, int year)
+{
+    const int series = numberSeries(c, code, year);
+    if (series == 0)
+        throw DbError(QStringLiteral("ไม่พบรหัสเอกสาร %1 ปี %2").arg(code).arg(year));
+    const auto columns = numberColumns(c, code);
+    for (;;) {
+        const QString number = drawOne(c, code, year, series);
+        if (!numberTaken(c, columns, number))
+            return number;
+    }
 }
 
 // NewDocumentNo @DocCode, @DocYear -> @NewNo. The counter is advanced inside

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlResult>
 #include <mutex>
 #include <sqlite3.h>
@@ -58,7 +59,34 @@ public:
     {
         // Take the write lock at once, so two writers queue instead of
         // failing on a lock upgrade half way through a save.
-        c.run(QStringLiteral("BEGIN IMMEDIATE"));
+        c.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+
+    QString connectOptions(int busyTimeoutMs) const override
+    {
+        return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    }
+
+    void configureConnection(QSqlDatabase &db) const override
+    {
+        // WAL lets readers go on while one program writes; synchronous=FULL
+        // syncs the log at every commit, so a committed document (and the
+        // number it drew) is still there after a power cut.
+        for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=FULL"}) {
+            QSqlQuery q(db);
+            q.exec(QString::fromLatin1(pragma));
+        }
+        registerSqliteFunctions(db);
+        // A damaged file is refused when it is opened, not half way through
+        // a save; quick_check reads every page once.
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next() ||
+            check.value(0).toString() != QLatin1String("ok")) {
+            const QString why = check.lastError().isValid() ? check.lastError().text() : check.value(0).toString();
+            check.finish();
+            throw DbError(
+                QStringLiteral("แฟ้มฐานข้อมูล %1 เสียหาย ใช้งานไม่ได้ กรุณาติดต่อผู้ดูแลระบบ (%2)").arg(db.databaseName(), why));
+        }
     }
 
     bool hasColumn(Connection &c, const QString &table, const QString &column) const override
@@ -131,8 +159,19 @@ public:
             return QStringLiteral("Cannot insert duplicate key row (%1).").arg(m.captured(1).trimmed());
         if (text.contains(QLatin1String("FOREIGN KEY constraint failed")))
             return QStringLiteral("DELETE statement conflicted with COLUMN REFERENCE constraint. %1").arg(text);
-        if (text.contains(QLatin1String("database is locked")))
-            return QStringLiteral("SQL Server connection timed out (%1)").arg(text);
+        // Another program holds the write lock longer than the busy wait.
+        if (text.contains(QLatin1String("database is locked")) ||
+            text.contains(QLatin1String("database table is locked")))
+            return QStringLiteral("Lock request time out period exceeded. (%1)").arg(text);
+        if (text.contains(QLatin1String("database or disk is full")))
+            return QStringLiteral("Could not allocate space for object in database because the filegroup is full. "
+                                  "(%1)")
+                .arg(text);
+        if (text.contains(QLatin1String("readonly database")))
+            return QStringLiteral("Failed to update database because the database is read-only. (%1)").arg(text);
+        if (text.contains(QLatin1String("database disk image is malformed")) ||
+            text.contains(QLatin1String("file is not a database")))
+            return QStringLiteral("SQL Server detected a logical consistency-based I/O error. (%1)").arg(text);
         return text;
     }
 };

@@ -2,6 +2,7 @@
 // (menu id, user id, company database, unused, form code, working date
 // dd/mm/yyyy), it checks the user's rights and opens one document window.
 
+#include "ApplicationTitle.h"
 #include "Conversions.h"
 #include "Dm.h"
 #include "DmConfig.h"
@@ -12,6 +13,8 @@
 #include "LaunchForms.h"
 #include "Prompter.h"
 
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -46,6 +49,9 @@ QString argument(const QStringList &args, int position)
 int run(app::FrApplication &application, const QStringList &args)
 {
     auto *splash = new app::TFormLogo;
+    // Whatever way start-up ends, the always-on-top splash goes with it.
+    const QPointer<QWidget> splashGuard(splash);
+    const auto closeSplash = qScopeGuard([&splashGuard] { delete splashGuard.data(); });
     splash->show();
     splash->repaint();
     QApplication::processEvents();
@@ -53,7 +59,7 @@ int run(app::FrApplication &application, const QStringList &args)
     if (!screenshot.isEmpty())
         splash->grab().save(QString(screenshot).replace(QStringLiteral(".png"), QStringLiteral("-splash.png")));
 
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    app::setApplicationTitle(QString::fromUtf8(ApplicationTitle));
 
     app::TDMConfig &session = app::TDMConfig::instance();
     app::TDM &dm = app::TDM::instance();
@@ -79,11 +85,29 @@ int run(app::FrApplication &application, const QStringList &args)
         return 0;
     }
 
+    // The company database is opened before any window: a missing, empty,
+    // read-only or damaged file ends the program with its message instead
+    // of leaving a window without a connection. Opening it closes the splash.
+    try {
+        dm.CompanyConnection();
+    } catch (const std::exception &error) {
+        const QString why = app::ErrorHandler::messageOf(error);
+        try {
+            session.AddErrorLog(why);
+        } catch (...) {
+            // The message below still tells the user.
+        }
+        app::Prompter::instance().message(
+            QStringLiteral("เปิดฐานข้อมูลบริษัท %1 ไม่ได้\r%2").arg(session.CompanyDatabase, why), app::Prompter::Error);
+        return 1;
+    }
+
     framework::TFrForm *form = startup::createLaunchForm(argument(args, 5));
     if (!form) {
         app::Prompter::instance().message(QStringLiteral("ส่งข้อมูลผิดพลาด"), app::Prompter::Warning);
         return 0;
     }
+    delete splashGuard.data();
     form->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(form, &framework::TFrForm::formClosed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -2,6 +2,7 @@
 #include "DbError.h"
 #include "ErrorHandler.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +78,100 @@ private slots:
         QCOMPARE(failure("insert into Doc (No, Vendor) values ('A', 2)"), QString("ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว\r"));
         QCOMPARE(failure("insert into Doc (No, Vendor) values ('B', null)"), QString("ไม่ได้ป้อนข้อมูลเจ้าหนี้\r"));
         data::Connection::closeAll();
+    }
+
+    // Failures a desk meets in daily work reach the user as Thai texts, not
+    // as the engine's English: a lock another desk holds (after a wait of a
+    // few seconds, not half a minute), a full disk, a database that refuses
+    // writes.
+    void engineFailuresAreTranslated()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("t.db");
+        QFile(file).open(QIODevice::WriteOnly);
+        data::ConnectionSettings s;
+        s.filePath = file;
+        data::Connection &c = data::Connection::open("DMDATA", s);
+        c.execute("create table Doc (Id integer primary key, Note text)");
+        const auto shown = [&](data::Connection &on, const QString &sql) {
+            try {
+                on.execute(sql);
+            } catch (const data::DbError &e) {
+                return ErrorHandler::displayText(e.message());
+            }
+            return QString("no error");
+        };
+
+        data::Connection otherDesk("OTHER", s);
+        otherDesk.startTransaction();
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(shown(c, "insert into Doc (Note) values ('x')"),
+                 QString("ข้อมูลกำลังถูกบันทึกโดยผู้ใช้อื่น กรุณารอสักครู่แล้วบันทึกใหม่\r"));
+        QVERIFY2(waited.elapsed() >= 3000 && waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        otherDesk.rollback();
+
+        c.execute("PRAGMA max_page_count = " + c.scalar("PRAGMA page_count").toString());
+        QCOMPARE(shown(c, "insert into Doc (Note) values (zeroblob(1000000))"),
+                 QString("พื้นที่ดิสก์หรือฐานข้อมูลเต็ม บันทึกข้อมูลไม่ได้ กรุณาติดต่อผู้ดูแลระบบ\r"));
+
+        c.execute("PRAGMA query_only = 1");
+        QCOMPARE(shown(c, "insert into Doc (Note) values ('y')"),
+                 QString("ฐานข้อมูลเป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาติดต่อผู้ดูแลระบบ\r"));
+        data::Connection::closeAll();
+    }
+
+    // A company file that cannot serve is refused when it is opened, with a
+    // message naming the file, rather than failing later at a save.
+    void unusableFilesAreRefusedAtOpen_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero length") << "empty"
+                                     << "ว่างเปล่า";
+        QTest::newRow("damaged page") << "corrupt"
+                                      << "เสียหาย";
+        QTest::newRow("not a database") << "text"
+                                        << "เปิดฐานข้อมูล";
+    }
+    void unusableFilesAreRefusedAtOpen()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("company.db");
+        data::ConnectionSettings s;
+        s.filePath = file;
+        s.existingDatabase = true;
+        QFile(file).open(QIODevice::WriteOnly);
+        if (damage != "empty") {
+            s.existingDatabase = false;
+            {
+                data::Connection c("MAKE", s);
+                c.execute("create table Doc (Id integer primary key, Note text)");
+                c.execute("create index DocNote on Doc (Note)");
+                for (int i = 0; i < 200; ++i)
+                    c.execute(QString("insert into Doc (Note) values ('%1')").arg(QString(300, QChar('a' + i % 26))));
+                c.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+            }
+            s.existingDatabase = true;
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (damage == "text") {
+                f.resize(0);
+                f.write(QByteArray("this is no database at all. ").repeated(200));
+            } else {
+                // Scribble over pages in the middle of the file.
+                f.seek(f.size() / 2);
+                f.write(QByteArray(8192, '\x5a'));
+            }
+        }
+        try {
+            data::Connection c("CHECK", s);
+            QFAIL("opened an unusable file");
+        } catch (const data::DbError &e) {
+            QVERIFY2(e.message().contains(message) && e.message().contains(file), qPrintable(e.message()));
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ApplicationTitle.h"
 #include "DmConfig.h"
 #include "FrForm.h"
 #include "Prompter.h"
@@ -137,7 +138,10 @@ private slots:
         QCOMPARE(m_form->size(), QSize(632, 421));
         QCOMPARE(m_form->shows, 1);
         QCOMPARE(m_form->news, 0); // the base show step runs the base new-record step
-        QCOMPARE(QApplication::applicationDisplayName(), QString("รับเงินมัดจำ ต่างประเทศ"));
+        QCOMPARE(app::applicationTitle(), QString("รับเงินมัดจำ ต่างประเทศ"));
+        // Qt's display name is left alone: once set, the window system would
+        // append it to every title, and titles must be the captions alone.
+        QCOMPARE(QApplication::applicationDisplayName(), QCoreApplication::applicationName());
         QVERIFY(!m_form->AcSave->isEnabled());
         QVERIFY(!m_form->AcDel->isEnabled());
         QVERIFY(!m_form->AcChgCode->isEnabled());

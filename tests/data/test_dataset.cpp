@@ -31,6 +31,88 @@ private slots:
     }
     void cleanup() { Connection::closeAll(); }
 
+    // A second program on the same file.
+    std::unique_ptr<Connection> otherDesk()
+    {
+        ConnectionSettings s;
+        s.filePath = path("t.db");
+        return std::make_unique<Connection>("T2", s);
+    }
+    std::unique_ptr<DataSet> docs(const QString &no)
+    {
+        auto q = std::make_unique<DataSet>(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No = :No");
+        q->setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}));
+        q->setParam("No", no);
+        q->open();
+        return q;
+    }
+
+    // Modify and delete match the row as it was read: a row another desk
+    // changed or removed meanwhile is refused, the transaction rolls back,
+    // and the cached edits stay for the user.
+    void staleRowsAreRefused_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<bool>("deleteHere");
+        for (bool del : {false, true}) {
+            const char *mine = del ? "delete" : "modify";
+            QTest::addRow("%s after another desk changed the amount", mine)
+                << "update Doc set Amount = 11 where No = 'A1'" << del;
+            QTest::addRow("%s after another desk set a note", mine)
+                << "update Doc set Note = 'x' where No = 'A1'" << del;
+            QTest::addRow("%s after another desk removed the row", mine) << "delete from Doc where No = 'A1'" << del;
+        }
+    }
+    void staleRowsAreRefused()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(bool, deleteHere);
+        auto q = docs("A1");
+        if (deleteHere)
+            q->deleteCurrent();
+        else
+            q->setValue("Note", "mine");
+        this->otherDesk()->execute(otherDesk);
+        const QString before =
+            m_db->scalar("select group_concat(No || Amount || coalesce(Note, '-')) from Doc").toString();
+        m_db->startTransaction();
+        QVERIFY_THROWS_EXCEPTION(ConcurrencyError, q->applyUpdates());
+        m_db->rollback();
+        QCOMPARE(m_db->scalar("select group_concat(No || Amount || coalesce(Note, '-')) from Doc").toString(), before);
+        QVERIFY(q->updatesPending());
+        if (!deleteHere)
+            QCOMPARE(q->value("Note").toString(), QString("mine"));
+    }
+
+    // A row unchanged since it was read is written, and a row inserted is
+    // read back with its identity: saving it again modifies that row.
+    void writtenRowsAreReadBack()
+    {
+        auto q = docs("none");
+        q->edit();
+        q->setValue("No", "B1");
+        q->setValue("Amount", 5);
+        m_db->startTransaction();
+        q->applyUpdates();
+        m_db->commit();
+        q->commitUpdates();
+        QCOMPARE(q->value("Id").toInt(), m_db->scalar("select Id from Doc where No = 'B1'").toInt());
+        q->setValue("Amount", 6);
+        m_db->startTransaction();
+        q->applyUpdates();
+        m_db->commit();
+        q->commitUpdates();
+        QCOMPARE(m_db->scalar("select count(*) from Doc where No = 'B1'").toInt(), 1);
+        QCOMPARE(m_db->scalar("select Amount from Doc where No = 'B1'").toInt(), 6);
+        // The date the engine stores as text compares as read, not as written.
+        auto a2 = docs("A2");
+        a2->setValue("Note", "still mine");
+        m_db->startTransaction();
+        a2->applyUpdates();
+        m_db->commit();
+        QCOMPARE(m_db->scalar("select Note from Doc where No = 'A2'").toString(), QString("still mine"));
+    }
+
     void positionalParameters_data()
     {
         QTest::addColumn<QString>("sql");

@@ -116,6 +116,41 @@ private slots:
         QCOMPARE(voucher(docCode, docId, preNo(table, docId)), expected);
     }
 
+    // Figures no deposit can have, stored by some other road: the posting
+    // stops with an error instead of writing wrapped-around totals.
+    void amountsBeyondTheLimitsAreNotPosted_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        for (const char *v : {"1e17", "1e20", "1e308", "-1e20", "9e999", "1000000000000"}) {
+            QTest::addRow("received baht %s", v) << "FrPreRcpt"
+                                                 << "GL_FrPreRcpt"
+                                                 << "PreBahtAmount" << v;
+            QTest::addRow("received charge %s", v) << "FrPreRcpt"
+                                                   << "GL_FrPreRcpt"
+                                                   << "PreCharge" << v;
+            QTest::addRow("paid baht %s", v) << "FrPrePaid"
+                                             << "GL_FrPrePaid"
+                                             << "PreBahtAmount" << v;
+        }
+    }
+    void amountsBeyondTheLimitsAreNotPosted()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, procedure);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        // 9e999 is read by the engine as infinity.
+        m_db->execute(QString("update %1 set %2 = %3 where Id = 1").arg(table, column, value));
+        const int vouchers = m_db->scalar("select count(*) from GLHd").toInt();
+        const int lines = m_db->scalar("select count(*) from GLDt").toInt();
+        QVERIFY_THROWS_EXCEPTION(DbError, post(procedure, 1));
+        QCOMPARE(m_db->scalar("select count(*) from GLHd").toInt(), vouchers);
+        QCOMPARE(m_db->scalar("select count(*) from GLDt").toInt(), lines);
+    }
+
     // Invoice 1 (1000 USD at 34.5) and deposit received 1 (-300 USD at 34.25)
     // settled at 35 with a charge of 100 baht, a discount of 2 and an excess
     // of 5 USD: the difference of rates is the exchange difference.

@@ -143,6 +143,43 @@ private slots:
 
     // Two programs saving at once: each thread has its own connection and
     // draws numbers inside save-like transactions; no number comes twice.
+    // Numbers typed by hand or imported into a series are passed over: the
+    // series goes on after them instead of drawing the same duplicate forever.
+    void numbersAlreadyUsedAreSkipped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("deposit received") << "FRPRERCPT"
+                                          << "insert into FrPreRcpt (PreNo, PreDate, FrCustomer, PreAmount, Currency) "
+                                             "values (:No, '2026-01-01 00:00:00', 1, 1, 1)"
+                                          << "PR";
+        QTest::newRow("deposit paid") << "FRPREPAID"
+                                      << "insert into FrPrePaid (PreNo, PreDate, FrVendor, PreAmount, Currency) "
+                                         "values (:No, '2026-01-01 00:00:00', 1, 1, 1)"
+                                      << "PP";
+        QTest::newRow("receipt") << "FRRC"
+                                 << "insert into FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, RcExchange, "
+                                    "RcBahtAmount) values (:No, '2026-01-01 00:00:00', 1, 0, 1, 35, 0)"
+                                 << "RC";
+    }
+    void numbersAlreadyUsedAreSkipped()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, insert);
+        QFETCH(QString, stem);
+        const int last = lastNo(code, m_year);
+        const auto number = [&](int n) { return stem + yy() + "-" + QString::number(n).rightJustified(7, '0'); };
+        for (int taken : {last + 1, last + 2, last + 4}) {
+            Params p;
+            p.set("No", number(taken));
+            m_db->execute(insert, p);
+        }
+        QCOMPARE(draw(*m_db, code, m_year), number(last + 3));
+        QCOMPARE(draw(*m_db, code, m_year), number(last + 5));
+        QCOMPARE(lastNo(code, m_year), last + 5);
+    }
+
     void concurrentDrawsNeverCollide()
     {
         constexpr int perThread = 40;

@@ -322,7 +322,10 @@ private slots:
         QCOMPARE(printed.last().code, QString("FRPREPAID"));
     }
 
-    void failedSaveKeepsEverythingOnScreen()
+    // A save without a customer is refused before anything is written: one
+    // Thai message naming the field (not the engine's text), the focus on
+    // the customer code, everything typed still on screen.
+    void refusedSaveKeepsEverythingOnScreen()
     {
         testsupport::TestEnvironment env(1, 101);
         QList<Printed> printed;
@@ -331,11 +334,13 @@ private slots:
         type(w->RxDBCalcEdit1, "250");
         type(codeEdit(w->FaGetCurrency1), "EUR");
         type(w->RxDBCalcEdit2, "38.5");
-        // No customer: the database refuses the row.
+        type(codeEdit(w->FaGetCompanyBank1), "BBL-01");
+        env.prompter().clear();
         QTest::keyClick(w.get(), Qt::Key_F10);
         QVERIFY(printed.isEmpty());
-        QCOMPARE(env.errors().size(), 1);
-        QVERIFY2(env.errors().first().contains("FRCUSTOMER"), qPrintable(env.errors().first()));
+        QVERIFY2(env.errors().isEmpty(), qPrintable(env.errors().join("|")));
+        QCOMPARE(env.prompter().texts(), QStringList{"กรุณาป้อนลูกค้า"});
+        QCOMPARE(QApplication::focusWidget(), w->FaGetFrCustomer1->editor());
         QVERIFY(!db().inTransaction());
         QCOMPARE(db().scalar("select count(*) from FrPreRcpt where PreAmount = 250").toInt(), 0);
         // The document is still on screen and can be saved once mended.
@@ -348,6 +353,127 @@ private slots:
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
         QCOMPARE(stored("FrPreRcpt", number, "PreAmount").toDouble(), 250.0);
         QCOMPARE(stored("FrPreRcpt", number, "Currency").toInt(), 2);
+    }
+
+    // Amounts no deposit can have, typed into the amount edit of each kind:
+    // F10 shows one message naming the amount, the focus goes back to it,
+    // and nothing reaches the database or the print dialog.
+    void hostileAmountsTypedAreRefused_data()
+    {
+        QTest::addColumn<QString>("docKind");
+        QTest::addColumn<QString>("typed");
+        const QList<QPair<const char *, QString>> amounts{
+            {"1e17", "100000000000000000"},
+            {"1e20", "100000000000000000000"},
+            {"400 digits", QString(400, QChar('9'))},
+            {"1e12", "1000000000000"},
+            {"negative", "-100"},
+            {"minus zero", "-0"},
+            {"zero", "0"},
+        };
+        for (const char *k : {"R", "BR", "P", "BP"})
+            for (const auto &[name, text] : amounts)
+                QTest::addRow("%s %s", k, name) << k << text;
+    }
+    void hostileAmountsTypedAreRefused()
+    {
+        QFETCH(QString, docKind);
+        QFETCH(QString, typed);
+        testsupport::TestEnvironment env(1, 101);
+        QList<Printed> printed;
+        const bool received = docKind.endsWith('R');
+        std::unique_ptr<TFrPreRCPT> w;
+        if (docKind == "R")
+            w = open<TFrPreRCPT>(docKind, &printed);
+        else if (docKind == "BR")
+            w = open<TFrBeginPreRCPT>(docKind, &printed);
+        else if (docKind == "P")
+            w = open<TFrPrePDPT>(docKind, &printed);
+        else
+            w = open<TFrBeginPrePDPT>(docKind, &printed);
+        type(w->FaGetDocNo1->DocNo, "");
+        TFaFrame *party = received ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
+                                   : static_cast<TFrPrePDPT *>(w.get())->FaGetFrVendor1;
+        fill(*w, party, received ? "FC001" : "FV001");
+        const QString table = received ? "FrPreRcpt" : "FrPrePaid";
+        const int rows = db().scalar("select count(*) from " + table).toInt();
+        const int logs = db().scalar("select count(*) from UserLog").toInt();
+
+        type(w->RxDBCalcEdit1, typed);
+        w->RxDBCalcEdit2->setFocus(); // F10 from the rate field
+        env.prompter().clear();
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QVERIFY(printed.isEmpty());
+        QVERIFY2(env.errors().isEmpty(), qPrintable(env.errors().join("|")));
+        QCOMPARE(env.prompter().texts().size(), 1);
+        QVERIFY2(env.prompter().texts().first().contains("จำนวนเงิน"), qPrintable(env.prompter().texts().first()));
+        QCOMPARE(QApplication::focusWidget(), w->RxDBCalcEdit1);
+        QCOMPARE(db().scalar("select count(*) from " + table).toInt(), rows);
+        QCOMPARE(db().scalar("select count(*) from UserLog").toInt(), logs);
+        QVERIFY(w->AcSave->isEnabled());
+    }
+
+    // F10 pressed before the baht amount was computed again: the amount
+    // changed after the rate was left, or the rate still being typed.
+    void savedBahtAmountFollowsAmountAndRate_data()
+    {
+        QTest::addColumn<QString>("docKind");
+        QTest::addColumn<bool>("rateStillTyped");
+        QTest::addColumn<double>("baht");
+        for (const char *k : {"R", "P"}) {
+            QTest::addRow("%s amount changed after the rate", k) << k << false << 7024.69; // 200 x 35.1234567
+            QTest::addRow("%s F10 in the rate field", k) << k << true << 4000.0;           // 200 x 20
+        }
+    }
+    void savedBahtAmountFollowsAmountAndRate()
+    {
+        QFETCH(QString, docKind);
+        QFETCH(bool, rateStillTyped);
+        QFETCH(double, baht);
+        testsupport::TestEnvironment env(1, 101);
+        QList<Printed> printed;
+        const bool received = docKind == "R";
+        std::unique_ptr<TFrPreRCPT> w = received ? open<TFrPreRCPT>(docKind, &printed)
+                                                 : std::unique_ptr<TFrPreRCPT>(open<TFrPrePDPT>(docKind, &printed));
+        type(w->FaGetDocNo1->DocNo, "");
+        fill(*w,
+             received ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
+                      : static_cast<TFrPrePDPT *>(w.get())->FaGetFrVendor1,
+             received ? "FC001" : "FV001");
+        type(w->RxDBCalcEdit1, "200");
+        if (rateStillTyped) {
+            w->RxDBCalcEdit2->setFocus();
+            w->RxDBCalcEdit2->selectAll();
+            QTest::keyClicks(w->RxDBCalcEdit2, "20");
+        }
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
+        const QString table = received ? "FrPreRcpt" : "FrPrePaid";
+        QCOMPARE(stored(table, number, "PreBahtAmount").toDouble(), baht);
+        if (received)
+            QCOMPARE(stored(table, number, "PreBankTotal").toDouble(), baht - 12.35);
+        data::Params p;
+        p.set("No", number);
+        QCOMPARE(db().scalar("select TotalDebit from GLHd where GLFromDocNo = :No", p).toDouble(),
+                 received ? baht : baht + 12.35);
+    }
+
+    // A bank code typed wrong (shown in red) is not saved as no bank.
+    void unknownBankCodeIsRefused()
+    {
+        testsupport::TestEnvironment env(1, 101);
+        QList<Printed> printed;
+        auto w = open<TFrPreRCPT>("R", &printed);
+        type(w->FaGetDocNo1->DocNo, "");
+        fill(*w, w->FaGetFrCustomer1, "FC001");
+        type(codeEdit(w->FaGetCompanyBank1), "X' OR 1=1 --");
+        const int rows = db().scalar("select count(*) from FrPreRcpt").toInt();
+        env.prompter().clear();
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(env.prompter().texts().value(0), QString("กรุณาป้อนธนาคาร"));
+        QCOMPARE(QApplication::focusWidget(), w->FaGetCompanyBank1->editor());
+        QCOMPARE(db().scalar("select count(*) from FrPreRcpt").toInt(), rows);
     }
 
     // F10 pressed while a field is still being typed in saves what the field shows.

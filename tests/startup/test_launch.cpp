@@ -178,25 +178,56 @@ private slots:
         QVERIFY2(r.lines.value(0).startsWith("window: "), qPrintable(r.lines.join('|')));
     }
 
-    // A failure once the window is up goes to the error handler: logged,
-    // shown, and the program goes on (here: to the exit question).
-    void failureAfterStartGoesToTheHandler()
+    // A company file that cannot serve ends start-up with one message that
+    // names the file as it is spelled, logged, and no window: not a window
+    // without a connection, not a splash left over the screen.
+    void unusableCompanyFileEndsStartUp_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "missing"
+                                 << "ไม่พบแฟ้มฐานข้อมูล";
+        QTest::newRow("zero length") << "empty"
+                                     << "ว่างเปล่า";
+        QTest::newRow("not a database") << "text"
+                                        << "เปิดฐานข้อมูล";
+    }
+    void unusableCompanyFileEndsStartUp()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, why);
         QTemporaryDir folder;
         data::createDatabases(folder.filePath("data"), "DEMO", true);
         data::Connection::closeAll();
-        QVERIFY(QFile::remove(folder.filePath("data/DEMO.db")));
+        const QString file = folder.filePath("data/DEMO.db");
+        QVERIFY(QFile::remove(file));
+        if (damage != "missing") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (damage == "text")
+                f.write(QByteArray("no database here. ").repeated(300));
+        }
         const Run r = launch(args("101", "1", "DEMO", "FRPRERCPT", "31/12/2004"), folder.path());
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.lines.size(), 3);
-        QVERIFY2(r.lines[0].startsWith("error: ") && r.lines[0].contains("DEMO.DB"), qPrintable(r.lines.join('|')));
-        QVERIFY(r.lines[1].startsWith("window: "));
-        QVERIFY(r.lines[2].startsWith("confirm: "));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines.size(), 1);
+        QVERIFY2(r.lines[0].startsWith("message: เปิดฐานข้อมูลบริษัท DEMO ไม่ได้") && r.lines[0].contains(why) &&
+                     r.lines[0].contains("DEMO.db"),
+                 qPrintable(r.lines.join('|')));
 
         data::ConnectionSettings s;
         s.filePath = data::configDatabaseFile(folder.filePath("data"));
         data::Connection c("check", s);
         QCOMPARE(c.scalar("select count(*) from ErrorLog where ErrorMsg like '%DEMO.db%'").toInt(), 1);
+    }
+
+    // The launcher may spell the company database in any case; the file is
+    // the one the configuration database names.
+    void companyNameInAnotherCase()
+    {
+        const Run r = launch(args("101", "1", "demo", "FRPRERCPT", "31/12/2004"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.lines.value(0).startsWith("window: ") && r.lines.value(0).endsWith(" title=รับเงินมัดจำ ต่างประเทศ"),
+                 qPrintable(r.lines.join('|')));
     }
 };
 

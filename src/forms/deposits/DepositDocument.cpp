@@ -4,7 +4,11 @@
 #include "DataSet.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "DocumentTransaction.h"
+#include "Money.h"
+#include "SaveChecks.h"
 #include "Utility.h"
+#include "ValidationError.h"
 
 #include <QVector>
 
@@ -23,6 +27,7 @@ bool DepositKind::forDocKind(const QString &docKind, DepositKind *kind)
     kind->table = received ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid");
     kind->settledColumn = received ? QStringLiteral("RcPtAmount") : QStringLiteral("PaidAmount");
     kind->partyColumn = received ? QStringLiteral("FrCustomer") : QStringLiteral("FrVendor");
+    kind->partyCaption = received ? QStringLiteral("ลูกค้า") : QStringLiteral("เจ้าหนี้");
     kind->ledgerProcedure = received ? QStringLiteral("GL_FrPreRcpt") : QStringLiteral("GL_FrPrePaid");
     return true;
 }
@@ -81,14 +86,17 @@ void DepositDocument::edit()
     m_qpre->edit();
 }
 
+double DepositDocument::bahtAmountOf(const QVariant &amount, const QVariant &rate)
+{
+    if (hasValue(amount) && hasValue(rate))
+        return app::RoundHalfUp(15, 2, amount.toDouble() * rate.toDouble());
+    return amount.toDouble(); // an empty amount gives 0
+}
+
 void DepositDocument::computeBahtAmount()
 {
-    const QVariant amount = m_qpre->value(QStringLiteral("PreAmount"));
-    const QVariant rate = m_qpre->value(QStringLiteral("PreExchange"));
-    double baht = amount.toDouble(); // an empty amount gives 0
-    if (hasValue(amount) && hasValue(rate))
-        baht = app::RoundHalfUp(15, 2, amount.toDouble() * rate.toDouble());
-    m_qpre->setValue(QStringLiteral("PreBahtAmount"), baht);
+    m_qpre->setValue(QStringLiteral("PreBahtAmount"), bahtAmountOf(m_qpre->value(QStringLiteral("PreAmount")),
+                                                                   m_qpre->value(QStringLiteral("PreExchange"))));
 }
 
 bool DepositDocument::computeBankTotal()
@@ -101,6 +109,54 @@ bool DepositDocument::computeBankTotal()
     else
         m_qpre->setValue(QStringLiteral("PreBankTotal"), baht);
     return chargeBelowAmount;
+}
+
+// The figures the ledger reads are derived from the entered ones here,
+// whichever field had the focus and in whatever order they were typed.
+void DepositDocument::computeDerivedAmounts()
+{
+    data::DataSet &q = *m_qpre;
+    if (m_kind.broughtForward || q.isNull(QStringLiteral("PreCharge")))
+        q.setValue(QStringLiteral("PreCharge"), 0);
+    computeBahtAmount();
+    if (m_kind.received) {
+        if (m_kind.broughtForward)
+            q.setValue(QStringLiteral("PreBankTotal"), 0);
+        else
+            computeBankTotal();
+    }
+}
+
+void DepositDocument::validate()
+{
+    data::DataSet &q = *m_qpre;
+    if (!q.isNewRow() && q.oldValue(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
+        data::SaveChecks::refuse(QStringLiteral("PreNo"), QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
+    const data::SaveChecks checks(q);
+    checks.required(QStringLiteral("PreDate"), QStringLiteral("วันที่"));
+    checks.existing(m_kind.partyColumn, m_kind.partyCaption, m_kind.partyColumn);
+    checks.amount(QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), data::SaveChecks::Positive);
+    checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
+                    QStringLiteral("GroupCode = 'CURRENCY'"));
+    checks.rate(QStringLiteral("PreExchange"), QStringLiteral("อัตราแลกเปลี่ยน"), true);
+    if (m_kind.received && m_kind.docKind == QLatin1String("R") && hasValue(q.value(QStringLiteral("TaxCode"))))
+        checks.existing(QStringLiteral("TaxCode"), QStringLiteral("อัตราภาษี"), QStringLiteral("Tax"));
+
+    // The baht amount the save will store must itself be an amount.
+    const double baht = bahtAmountOf(q.value(QStringLiteral("PreAmount")), q.value(QStringLiteral("PreExchange")));
+    if (!data::Money::isAmount(baht) || baht <= 0)
+        data::SaveChecks::refuse(
+            QStringLiteral("PreAmount"),
+            data::SaveChecks::amountText(QStringLiteral("คิดเป็นเงินบาท"), data::SaveChecks::Positive));
+    if (m_kind.broughtForward)
+        return;
+    checks.amount(QStringLiteral("PreCharge"), QStringLiteral("หักค่าธรรมเนียมธนาคาร"), data::SaveChecks::NotNegative,
+                  true);
+    // A deposit received whose charge exceeds it would pay the bank.
+    if (m_kind.received && q.value(QStringLiteral("PreCharge")).toDouble() > baht)
+        data::SaveChecks::refuse(QStringLiteral("PreCharge"),
+                                 QStringLiteral("หักค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
+    checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
 }
 
 int DepositDocument::documentId(const QString &number)
@@ -119,64 +175,68 @@ int DepositDocument::documentYear() const
 
 QString DepositDocument::save()
 {
+    validate();
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = dm.CompanyConnection();
     data::DataSet &q = *m_qpre;
     const auto set = [&q](const char *field, const QVariant &v) { q.setValue(QString::fromLatin1(field), v); };
 
-    // What the user entered, to put back if the save fails.
-    QVector<QVariant> entered;
-    for (const QString &f : q.fieldNames())
-        entered.append(q.value(f));
-
     QString number;
-    db.startTransaction();
-    try {
-        for (const char *flag : {"Delflag", "Clear", "Printed", "Transfer", "BeginBalance"})
-            set(flag, QStringLiteral("N"));
-        if (m_kind.broughtForward) {
-            set("BeginBalance", QStringLiteral("Y"));
-            set("PreCharge", 0);
-            set("CompanyBank", -1);
-            if (m_kind.received) {
-                set("PreBankTotal", 0);
-                set("TaxCode", -1);
-            }
-        }
-        q.setValue(m_kind.settledColumn, 0);
-        const QDate date = q.value(QStringLiteral("PreDate")).toDate();
-        set("PreDate", QDateTime(date, QTime(0, 0)));
-        if (q.isNull(QStringLiteral("PreCharge")))
-            set("PreCharge", 0);
-
-        if (q.isNewRow()) {
-            number = dm.NextDocumentNo(m_kind.docCode, date);
-            set("PreNo", number);
-            dm.AddUserLog(app::LogAdded, 0, number);
-        } else {
-            number = q.value(QStringLiteral("PreNo")).toString();
-            dm.AddUserLog(app::LogModified, q.value(QStringLiteral("Id")).toInt(), number);
-        }
-        q.applyUpdates();
-
-        const int docId = documentId(number);
-        if (dm.QConfig().value(QStringLiteral("AutoGenGL")).toString() == QLatin1String("Y")) {
-            data::Params p;
-            p.set(QStringLiteral("@DocId"), docId);
-            p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
-            p.declareOut(QStringLiteral("Result"));
-            db.callProcedure(m_kind.ledgerProcedure, p);
-        }
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        const QStringList fields = q.fieldNames();
-        for (int i = 0; i < fields.size(); ++i)
-            q.setValue(fields[i], entered[i]);
-        throw;
+    data::DocumentTransaction transaction(db, {&q});
+    for (const char *flag : {"Delflag", "Clear", "Printed", "Transfer", "BeginBalance"})
+        set(flag, QStringLiteral("N"));
+    if (m_kind.broughtForward) {
+        set("BeginBalance", QStringLiteral("Y"));
+        set("CompanyBank", -1);
+        if (m_kind.received)
+            set("TaxCode", -1);
     }
-    q.commitUpdates();
+    q.setValue(m_kind.settledColumn, 0);
+    const QDate date = q.value(QStringLiteral("PreDate")).toDate();
+    set("PreDate", QDateTime(date, QTime(0, 0)));
+    computeDerivedAmounts();
+
+    if (q.isNewRow()) {
+        number = dm.NextDocumentNo(m_kind.docCode, date);
+        set("PreNo", number);
+        dm.AddUserLog(app::LogAdded, 0, number);
+    } else {
+        number = q.value(QStringLiteral("PreNo")).toString();
+        dm.AddUserLog(app::LogModified, q.value(QStringLiteral("Id")).toInt(), number);
+    }
+    q.applyUpdates();
+
+    const int docId = documentId(number);
+    if (dm.AutoGenGL()) {
+        data::Params p;
+        p.set(QStringLiteral("@DocId"), docId);
+        p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
+        p.declareOut(QStringLiteral("Result"));
+        db.callProcedure(m_kind.ledgerProcedure, p);
+    }
+    transaction.commit();
+    m_isNew = false;
     return number;
+}
+
+void DepositDocument::refuseWhenSettled(int id)
+{
+    const QString sql = m_kind.received ? QStringLiteral("SELECT h.RcNo FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD "
+                                                         "WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = :Id "
+                                                         "AND COALESCE(h.Delflag, 'N') <> 'Y' ORDER BY h.RcNo")
+                                        : QStringLiteral("SELECT h.PDNo FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD "
+                                                         "WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = :Id "
+                                                         "AND COALESCE(h.Delflag, 'N') <> 'Y' ORDER BY h.PDNo");
+    data::Params p;
+    p.set(QStringLiteral("Id"), id);
+    const QVariant settling = app::TDM::instance().CompanyConnection().scalar(sql, p);
+    if (settling.isNull())
+        return;
+    data::SaveChecks::refuse(QStringLiteral("PreNo"), QStringLiteral("ยกเลิกไม่ได้ เอกสารนี้ถูกตัดชำระแล้วโดย%1เลขที่ %2\r"
+                                                                     "ต้องยกเลิกเอกสารนั้นก่อน")
+                                                          .arg(m_kind.received ? QStringLiteral("ใบรับชำระเงิน ")
+                                                                               : QStringLiteral("ใบจ่ายชำระเงิน "),
+                                                               settling.toString().trimmed()));
 }
 
 void DepositDocument::cancel(const QString &number)
@@ -184,19 +244,18 @@ void DepositDocument::cancel(const QString &number)
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = dm.CompanyConnection();
     load(number);
+    if (m_isNew || m_qpre->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
+        return; // nothing live to cancel
     edit();
-    db.startTransaction();
-    try {
-        m_qpre->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
-        dm.AddUserLog(app::LogDeleted, m_qpre->value(QStringLiteral("Id")).toInt(),
-                      m_qpre->value(QStringLiteral("PreNo")).toString());
-        m_qpre->applyUpdates();
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    m_qpre->commitUpdates();
+    const int id = m_qpre->value(QStringLiteral("Id")).toInt();
+    const QString no = m_qpre->value(QStringLiteral("PreNo")).toString();
+    data::DocumentTransaction transaction(db, {m_qpre.get()});
+    refuseWhenSettled(id);
+    m_qpre->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
+    dm.AddUserLog(app::LogDeleted, id, no);
+    m_qpre->applyUpdates();
+    dm.DelGLOnCancel(id, no);
+    transaction.commit();
 }
 
 } // namespace deposits

@@ -17,6 +17,7 @@ struct DepositKind {
     QString table;         // FrPreRcpt or FrPrePaid
     QString settledColumn; // RcPtAmount or PaidAmount
     QString partyColumn;   // FrCustomer or FrVendor
+    QString partyCaption;  // ลูกค้า or เจ้าหนี้
     QString ledgerProcedure;
     bool received = false; // a deposit received (pre-receipt)
     bool broughtForward = false;
@@ -28,6 +29,8 @@ struct DepositKind {
 // One deposit document on the company connection: the header data set QPRE
 // with cached updates, loading by number, the amount rules, and the save
 // and cancel transactions. The deposit windows hold one and add the screen.
+// Saves and cancels keep the rules of "What every save guarantees" in
+// docs/architecture.md.
 class DepositDocument {
 public:
     explicit DepositDocument(const DepositKind &kind);
@@ -49,13 +52,28 @@ public:
     // Leaving the bank charge (pre-receipts only): the bank total. Returns
     // false when the charge is not below the baht amount (a warning only).
     bool computeBankTotal();
+    // The baht amount of an amount at a rate: rounded half up to 2 decimals;
+    // without a rate the amount itself; an empty amount gives 0.
+    static double bahtAmountOf(const QVariant &amount, const QVariant &rate);
 
-    // Saves the document in one transaction: flags, number, user log,
-    // cached updates, ledger posting when AutoGenGL is "Y". Returns the
+    // Checks the document before any save: party, currency and bank codes
+    // that resolve, amount, rate and charge in range and of their sign, the
+    // baht amount they give in range, and not a cancelled document. Throws
+    // data::ValidationError naming the first field that fails.
+    void validate();
+
+    // Validates, then saves the document in one transaction: flags, the
+    // derived amounts recomputed from the entered ones, number, user log,
+    // cached updates (refused when another user changed or cancelled the
+    // row meanwhile), ledger posting when AutoGenGL is "Y". Returns the
     // document number. On failure everything is rolled back, the user's
-    // values are back in the set, and the error travels on.
+    // values are back in the set, and the error travels on. After a save
+    // the set holds the row as stored, so saving it again modifies it.
     QString save();
-    // Cancels the document of that number (Delflag "Y") in one transaction.
+    // Cancels the document of that number (Delflag "Y") in one transaction
+    // that also removes its ledger vouchers when AutoGenGL is "Y". Refused
+    // (data::ValidationError naming the settling document) while a live
+    // receipt or payment settles the deposit.
     void cancel(const QString &number);
 
     // Id of the saved document of that number, or -1.
@@ -64,6 +82,9 @@ public:
     int documentYear() const;
 
 private:
+    void computeDerivedAmounts();
+    void refuseWhenSettled(int id);
+
     DepositKind m_kind;
     std::unique_ptr<data::DataSet> m_qpre;
     bool m_isNew = true;

@@ -1,5 +1,6 @@
 #include "Fr_PreRCPT.h"
 
+#include "BusyCursor.h"
 #include "DataSet.h"
 #include "DataWidgets.h"
 #include "Dm.h"
@@ -9,8 +10,10 @@
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
+#include "SaveRefusal.h"
 #include "SearchMembers.h"
 #include "Utility.h"
+#include "ValidationError.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -373,9 +376,18 @@ void TFrPreRCPT::AcSaveExecute()
         return;
     }
     postFocusedEditor();
-    if (!app::Prompter::instance().confirm(QStringLiteral("บันทึก") + windowTitle() + QStringLiteral(" ?")))
+    QString number;
+    try {
+        // Refused documents are told before the question is asked.
+        m_document->validate();
+        if (!app::Prompter::instance().confirm(QStringLiteral("บันทึก") + windowTitle() + QStringLiteral(" ?")))
+            return;
+        const app::BusyCursor busy;
+        number = m_document->save();
+    } catch (const data::ValidationError &refused) {
+        showSaveRefusal(this, &m_document->QPRE(), refused);
         return;
-    const QString number = m_document->save();
+    }
     m_showPrintDialog(number, m_document->documentYear(), m_document->kind().docCode);
     AcNewExecute();
 }
@@ -387,7 +399,12 @@ void TFrPreRCPT::AcDelExecute()
     if (!app::Prompter::instance().confirm(QStringLiteral("ลบ") + windowTitle() + QStringLiteral(" ?")))
         return;
     const QString number = m_document->QPRE().oldValue(QStringLiteral("PreNo")).toString();
-    m_document->cancel(number);
+    try {
+        const app::BusyCursor busy;
+        m_document->cancel(number);
+    } catch (const data::ValidationError &refused) {
+        app::Prompter::instance().message(refused.message(), app::Prompter::Warning);
+    }
     AcNewExecute();
 }
 

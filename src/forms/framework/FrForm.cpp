@@ -1,5 +1,7 @@
 #include "FrForm.h"
 
+#include "ApplicationTitle.h"
+
 #include "DmConfig.h"
 #include "Prompter.h"
 
@@ -200,7 +202,7 @@ bool TFrForm::isButtonVisible(QToolButton *button) const
 
 void TFrForm::FormShow()
 {
-    QApplication::setApplicationDisplayName(windowTitle());
+    app::setApplicationTitle(windowTitle());
     for (QToolButton *b : {BHist, BCopy, BPrint, BChgCode})
         setButtonVisible(b, false);
     TFrForm::AcNewExecute();

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "DbError.h"
+#include "Dm.h"
 #include "DmConfig.h"
 #include "KeyPreview.h"
 #include "Prompter.h"
@@ -234,6 +236,11 @@ void TFrSearch::purgeCancelledRow()
     if (id <= 0 || QSearch->value(row, QStringLiteral("Delflag")).toString() != QLatin1String("Y"))
         return;
     app::Prompter &prompter = app::Prompter::instance();
+    // Purging removes a document for good: only a user with the delete right.
+    if (!app::TDMConfig::instance().CanDelete) {
+        prompter.message(QStringLiteral("ไม่มีสิทธิ์ลบเอกสาร"), app::Prompter::Warning);
+        return;
+    }
     if (!prompter.confirm(QStringLiteral("Confirm Delete #1/2 ?"), Qt::blue, Qt::white))
         return;
     if (!prompter.confirm(QStringLiteral("Confirm Delete #2/2 ?"), Qt::blue, Qt::white))
@@ -250,14 +257,22 @@ void TFrSearch::purgeCancelledRow()
     data::Params p;
     p.set(QStringLiteral("Id"), id);
     QSearch->release();
-    // The lines and their header go together or not at all: a failing
-    // header delete must not leave a header without its lines.
+    // The lines, the header, its vouchers and the log row go together or
+    // not at all.
+    app::TDM &dm = app::TDM::instance();
     data::Connection &c = data::Connection::byAlias(QSearch->alias());
     const bool ownTransaction = !c.inTransaction();
     if (ownTransaction)
         c.startTransaction();
     try {
+        // The list may be stale: purge only a row that is still cancelled.
+        if (c.scalar(QStringLiteral("Select count(*) From %1 Where Id=:Id And Delflag='Y'").arg(table), p).toInt() != 1)
+            throw data::ConcurrencyError();
+        const QString number = dm.DocumentNumberOf(table, int(id));
         c.runScript(script.join(QStringLiteral("\n/\n")), p);
+        if (!number.isEmpty())
+            dm.DelGL(int(id), number.trimmed());
+        dm.AddUserLog(app::LogDeleted, int(id), number.isEmpty() ? table : number);
         if (ownTransaction)
             c.commit();
     } catch (...) {

@@ -1,0 +1,137 @@
+#include "SaveChecks.h"
+
+#include "Connection.h"
+#include "DataSet.h"
+#include "Money.h"
+#include "ValidationError.h"
+
+#include <cmath>
+
+namespace data {
+
+namespace {
+
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+bool hasSign(double v, SaveChecks::Sign sign)
+{
+    switch (sign) {
+    case SaveChecks::Positive:
+        return v > 0;
+    case SaveChecks::NotNegative:
+        return v >= 0; // -0 counts as 0
+    case SaveChecks::Negative:
+        return v < 0;
+    case SaveChecks::AnySign:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void SaveChecks::refuse(const QString &field, const QString &message)
+{
+    throw ValidationError(field, message);
+}
+
+QString SaveChecks::missingText(const QString &caption)
+{
+    return QStringLiteral("กรุณาป้อน%1").arg(caption);
+}
+
+QString SaveChecks::notFoundText(const QString &caption)
+{
+    return QStringLiteral("ไม่พบ%1ที่ป้อน กรุณาเลือกใหม่").arg(caption);
+}
+
+QString SaveChecks::amountText(const QString &caption, Sign sign)
+{
+    const QString max = Money::maxAmountText();
+    switch (sign) {
+    case Positive:
+        return QStringLiteral("%1 ต้องมากกว่า 0 และไม่เกิน %2").arg(caption, max);
+    case NotNegative:
+        return QStringLiteral("%1 ต้องไม่ติดลบ และไม่เกิน %2").arg(caption, max);
+    case Negative:
+        return QStringLiteral("%1 ต้องน้อยกว่า 0 และไม่ต่ำกว่า -%2").arg(caption, max);
+    case AnySign:
+        break;
+    }
+    return QStringLiteral("%1 ต้องอยู่ระหว่าง -%2 ถึง %2").arg(caption, max);
+}
+
+QString SaveChecks::rateText(const QString &caption)
+{
+    return QStringLiteral("%1 ต้องมากกว่า 0 และไม่เกิน %2 (ทศนิยมไม่เกิน %3 ตำแหน่ง)")
+        .arg(caption, Money::maxRateText())
+        .arg(Money::RateDecimals);
+}
+
+const SaveChecks &SaveChecks::required(const QString &field, const QString &caption) const
+{
+    if (isBlank(m_row.value(field)))
+        refuse(field, missingText(caption));
+    return *this;
+}
+
+const SaveChecks &SaveChecks::existing(const QString &field, const QString &caption, const QString &table,
+                                       const QString &condition) const
+{
+    const QVariant id = m_row.value(field);
+    if (isBlank(id))
+        refuse(field, missingText(caption));
+    Params p;
+    p.set(QStringLiteral("Key"), id);
+    // table and condition are written in the program, never user text.
+    QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE Id = :Key").arg(table);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(condition);
+    const QVariant found = m_row.connection().scalar(sql, p);
+    if (found.toInt() < 1)
+        refuse(field, notFoundText(caption));
+    return *this;
+}
+
+const SaveChecks &SaveChecks::amount(const QString &field, const QString &caption, Sign sign, bool optional) const
+{
+    const QVariant v = m_row.value(field);
+    if (isBlank(v)) {
+        if (!optional)
+            refuse(field, missingText(caption));
+        if (sign == Positive || sign == Negative)
+            refuse(field, amountText(caption, sign));
+        return *this;
+    }
+    double number = 0;
+    if (!Money::toNumber(v, &number) || !Money::isAmount(number) || !hasSign(number, sign))
+        refuse(field, amountText(caption, sign));
+    return *this;
+}
+
+const SaveChecks &SaveChecks::rate(const QString &field, const QString &caption, bool optional) const
+{
+    const QVariant v = m_row.value(field);
+    if (isBlank(v)) {
+        if (!optional)
+            refuse(field, missingText(caption));
+        return *this;
+    }
+    double number = 0;
+    if (!Money::toNumber(v, &number) || !Money::isRate(number))
+        refuse(field, rateText(caption));
+    return *this;
+}
+
+const SaveChecks &SaveChecks::result(const QString &field, const QString &caption, Sign sign) const
+{
+    double number = 0;
+    if (!Money::toNumber(m_row.value(field), &number) || !Money::isAmount(number) || !hasSign(number, sign))
+        refuse(field, amountText(caption, sign));
+    return *this;
+}
+
+} // namespace data
