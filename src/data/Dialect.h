@@ -31,6 +31,9 @@ public:
     virtual QString configTable(const QString &table) const = 0;
 
     virtual void beginTransaction(Connection &c) const = 0;
+    // While on, the connection refuses every statement that would change
+    // data (report datasets run so).
+    virtual void setReadOnly(Connection &c, bool readOnly) const = 0;
 
     // Driver options of a new connection; how long a statement waits for a
     // row or file another program holds locked before it fails.

@@ -89,6 +89,11 @@ public:
         }
     }
 
+    void setReadOnly(Connection &c, bool readOnly) const override
+    {
+        c.run(readOnly ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+    }
+
     bool hasColumn(Connection &c, const QString &table, const QString &column) const override
     {
         Params p;

@@ -21,8 +21,8 @@ const QStringList &helperNames()
 
 const char *kPrelude = R"JS(
 function FORMATNUMBER(v, f) { return __report.formatNumber(v, f); }
-function FORMATDATE(v, f) { return __report.formatDate(v, f === undefined ? "dd/MM/yyyy" : f); }
-function THAIDATE(v) { return __report.thaiDate(v); }
+function FORMATDATE(v, f) { return __report.formatDate(v === Date ? __now : v, f === undefined ? "dd/MM/yyyy" : f); }
+function THAIDATE(v) { return __report.thaiDate(v === Date ? __now : v); }
 function SUM(d, f) { return __report.sum(d, f); }
 function COUNT(d) { return __report.count(d); }
 function IIF(c, a, b) { return c ? a : b; }
@@ -75,6 +75,51 @@ const QStringList &thaiMonths()
 
 } // namespace
 
+namespace {
+
+// n digits of text from position `from`, or -1.
+int digitsAt(QStringView text, qsizetype from, int n)
+{
+    if (from + n > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]" or "yyyy-MM-ddThh:mm:ss[.zzz]",
+// read by hand: the stored form of every date, read for every date cell.
+QDateTime storedDate(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (!date.isValid())
+        return {};
+    if (text.size() == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (text.size() < 19 || (text[10] != u' ' && text[10] != u'T') || text[13] != u':' || text[16] != u':')
+        return {};
+    int ms = 0;
+    if (text.size() > 19) {
+        if (text[19] != u'.' || text.size() > 23)
+            return {};
+        const qsizetype n = text.size() - 20;
+        ms = digitsAt(text, 20, int(n));
+        for (qsizetype i = n; i < 3 && ms >= 0; ++i)
+            ms *= 10;
+    }
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), ms);
+    return time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
+} // namespace
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QDateTime)
@@ -84,11 +129,10 @@ QDateTime toDateTime(const QVariant &value)
     if (value.metaType().id() != QMetaType::QString)
         return {};
     const QString text = value.toString().trimmed();
-    for (const char *format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (dt.isValid())
-            return dt;
-    }
+    const QDateTime stored = storedDate(text);
+    if (stored.isValid())
+        return stored;
+    // Other ISO 8601 forms, with a zone offset.
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
@@ -168,6 +212,8 @@ ExpressionEvaluator::ExpressionEvaluator(const ReportFunctions &functions, const
     QJSEngine::setObjectOwnership(&m_bridge, QJSEngine::CppOwnership);
     m_engine.globalObject().setProperty("__report", m_engine.newQObject(&m_bridge));
     m_engine.evaluate(QString::fromUtf8(kPrelude));
+    m_dateConstructor = m_engine.globalObject().property("Date");
+    setRunTime(QDateTime::currentDateTime());
     for (const QString &name : ReportFunctions::names())
         m_engine.evaluate(
             QStringLiteral("function %1() { return __report.call(\"%1\", Array.prototype.slice.call(arguments)); }")
@@ -187,6 +233,18 @@ void ExpressionEvaluator::setVariable(const QString &name, const QVariant &value
     m_engine.globalObject().setProperty(name, m_engine.toScriptValue(value));
 }
 
+void ExpressionEvaluator::setRunTime(const QDateTime &moment)
+{
+    m_runTime = moment;
+    m_engine.globalObject().setProperty("__now", m_engine.toScriptValue(moment));
+}
+
+void ExpressionEvaluator::limitTime(int milliseconds, const QString &templateFile)
+{
+    m_timeLimitedFile = templateFile;
+    m_timeLimit = std::make_unique<ScriptTimeLimit>(m_engine, milliseconds);
+}
+
 void ExpressionEvaluator::setRow(const QString &dataset, int row)
 {
     const auto found = m_datasets.constFind(dataset.toUpper());
@@ -201,6 +259,18 @@ void ExpressionEvaluator::setRow(const QString &dataset, int row)
     }
 }
 
+void ExpressionEvaluator::failed(const QString &expression, const QString &where, const QJSValue &error) const
+{
+    if (m_timeLimit && m_timeLimit->expired())
+        throw ReportError(QStringLiteral("Report template %1: the report was stopped after %2 s, at %3, expression "
+                                         "\"%4\" (an expression that never ends?)")
+                              .arg(m_timeLimitedFile)
+                              .arg(m_timeLimit->milliseconds() / 1000.0)
+                              .arg(where, expression));
+    throw ReportError(QStringLiteral("%1: expression \"%2\" failed: %3")
+                          .arg(where, expression, error.property("message").toString()));
+}
+
 QJSValue ExpressionEvaluator::compiled(const QString &expression, const QString &where)
 {
     auto it = m_compiled.constFind(expression);
@@ -208,6 +278,8 @@ QJSValue ExpressionEvaluator::compiled(const QString &expression, const QString 
         return *it;
     const QJSValue fn =
         m_engine.evaluate(QStringLiteral("(function () { return (\n%1\n); })").arg(canonicalNames(expression)));
+    if (m_timeLimit && m_timeLimit->expired())
+        failed(expression, where, fn);
     if (fn.isError())
         throw ReportError(QStringLiteral("%1: expression \"%2\" cannot be read: %3")
                               .arg(where, expression, fn.property("message").toString()));
@@ -218,9 +290,8 @@ QJSValue ExpressionEvaluator::compiled(const QString &expression, const QString 
 QJSValue ExpressionEvaluator::evaluate(const QString &expression, const QString &where)
 {
     const QJSValue result = compiled(expression, where).call();
-    if (result.isError())
-        throw ReportError(QStringLiteral("%1: expression \"%2\" failed: %3")
-                              .arg(where, expression, result.property("message").toString()));
+    if (result.isError() || (m_timeLimit && m_timeLimit->expired()))
+        failed(expression, where, result);
     return result;
 }
 
@@ -229,10 +300,26 @@ bool ExpressionEvaluator::isTrue(const QString &expression, const QString &where
     return expression.trimmed().isEmpty() || evaluate(expression, where).toBool();
 }
 
+QString ExpressionEvaluator::dateText(const QString &text, const QString &format) const
+{
+    // Lists repeat the same few dates: each text is read and formatted once.
+    const QString key = format + u'\x1f' + text;
+    auto found = m_dates.constFind(key);
+    if (found == m_dates.cend()) {
+        if (m_dates.size() > 4096)
+            m_dates.clear();
+        const QDateTime dt = toDateTime(text);
+        found = m_dates.insert(key, dt.isValid() ? dt.toString(format) : QString());
+    }
+    return *found;
+}
+
 QString ExpressionEvaluator::toText(const QJSValue &value, const QString &numberFormat, const QString &dateFormat) const
 {
     if (value.isUndefined() || value.isNull())
         return {};
+    if (value.strictlyEquals(m_dateConstructor))
+        return m_runTime.toString(dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
     if (value.isNumber()) {
         const double v = value.toNumber();
         if (!numberFormat.isEmpty())
@@ -252,9 +339,9 @@ QString ExpressionEvaluator::toText(const QJSValue &value, const QString &number
             return FormatFloat(numberFormat, v);
     }
     if (!dateFormat.isEmpty()) {
-        const QDateTime dt = toDateTime(text);
-        if (dt.isValid())
-            return dt.toString(dateFormat);
+        const QString date = dateText(text, dateFormat);
+        if (!date.isEmpty())
+            return date;
     }
     return text;
 }

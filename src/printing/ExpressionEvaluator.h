@@ -2,12 +2,15 @@
 
 #include "ReportData.h"
 #include "ReportFunctions.h"
+#include "ScriptTimeLimit.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QObject>
 #include <QVariant>
+#include <memory>
 
 namespace printing {
 
@@ -43,6 +46,13 @@ public:
     ExpressionEvaluator(const ReportFunctions &functions, const QHash<QString, DatasetRows> &datasets);
 
     void setVariable(const QString &name, const QVariant &value);
+    // The moment of the run, what "Date" prints. "Date" stays the script's
+    // date constructor (new Date(2026, 0, 31) works); printed alone or
+    // given to FORMATDATE or THAIDATE it stands for this moment.
+    void setRunTime(const QDateTime &moment);
+    // Stops every evaluation with a ReportError naming the template once
+    // the run has taken longer than this.
+    void limitTime(int milliseconds, const QString &templateFile);
     // Makes row `row` of the dataset current for expressions.
     void setRow(const QString &dataset, int row);
 
@@ -58,7 +68,14 @@ public:
 
 private:
     QJSValue compiled(const QString &expression, const QString &where);
+    [[noreturn]] void failed(const QString &expression, const QString &where, const QJSValue &error) const;
+    QString dateText(const QString &text, const QString &format) const;
     QJSEngine m_engine;
+    std::unique_ptr<ScriptTimeLimit> m_timeLimit;
+    QString m_timeLimitedFile;
+    QDateTime m_runTime;
+    QJSValue m_dateConstructor;
+    mutable QHash<QString, QString> m_dates; // date texts already formatted
     ScriptBridge m_bridge;
     const QHash<QString, DatasetRows> &m_datasets;
     QHash<QString, QJSValue> m_rowObjects; // dataset name (upper case) -> its row object
@@ -66,7 +83,9 @@ private:
 };
 
 // Parses the date texts the databases return ("2026-03-01 00:00:00",
-// ISO 8601); invalid when the value is no date.
+// ISO 8601); invalid when the value is no date. Dates stored as text are
+// read as they stand, without a time zone (UTC), so that printing them
+// never shifts an hour.
 QDateTime toDateTime(const QVariant &value);
 
 } // namespace printing

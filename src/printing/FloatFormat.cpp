@@ -1,8 +1,10 @@
 #include "FloatFormat.h"
 
-#include <QRegularExpression>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace printing {
 
@@ -94,8 +96,35 @@ QString formatWith(const Picture &p, double magnitude, bool minus = false)
     if (!fraction.isEmpty())
         number += u'.' + fraction;
     // A value that rounds to zero loses its sign.
-    const bool allZero = !number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool allZero = std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     return p.prefix + (minus && !allZero ? QStringLiteral("-") : QString()) + number + p.suffix;
+}
+
+// A whole picture: its positive, negative and zero sections.
+struct Sections {
+    Picture positive;
+    std::optional<Picture> negative;
+    std::optional<Picture> zero;
+};
+
+// Reports format the same few pictures thousands of times: each is taken
+// apart once per thread.
+const Sections &sectionsOf(const QString &picture)
+{
+    thread_local QHash<QString, Sections> cache;
+    auto found = cache.constFind(picture);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() > 256)
+        cache.clear();
+    const QStringList parts = picture.split(u';');
+    Sections s;
+    s.positive = parse(parts.value(0));
+    if (parts.size() > 1 && !parts[1].isEmpty())
+        s.negative = parse(parts[1]);
+    if (parts.size() > 2 && !parts[2].isEmpty())
+        s.zero = parse(parts[2]);
+    return *cache.insert(picture, s);
 }
 
 } // namespace
@@ -104,16 +133,15 @@ QString FormatFloat(const QString &picture, double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    const QStringList sections = picture.split(u';');
-    const Picture positive = parse(sections.value(0));
-    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
-        return formatWith(parse(sections[2]), 0);
+    const Sections &s = sectionsOf(picture);
+    if (value == 0 && s.zero)
+        return formatWith(*s.zero, 0);
     if (value < 0) {
-        if (sections.size() > 1 && !sections[1].isEmpty())
-            return formatWith(parse(sections[1]), -value);
-        return formatWith(positive, -value, true);
+        if (s.negative)
+            return formatWith(*s.negative, -value);
+        return formatWith(s.positive, -value, true);
     }
-    return formatWith(positive, value);
+    return formatWith(s.positive, value);
 }
 
 } // namespace printing

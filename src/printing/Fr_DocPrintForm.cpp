@@ -268,24 +268,29 @@ void TFrDocPrintForm::runForm(bool preview)
         app::TDM::instance().CompanyConnection().callProcedure(procedure, p);
     }
     const bool allowPrinting = QSystemForm->value("ShowPrintPreview").toString() == u"Y";
-    const bool ran = runTemplate(path, preview, allowPrinting, [this](Report &report) {
-        report.setVariable("DocNo", DocNo.trimmed());
-        report.setVariable("UserCode", app::TDMConfig::instance().UserCode.trimmed());
-        report.setVariable("DatabaseName", app::TDMConfig::instance().DatabaseName.trimmed());
-    });
+    const bool ran = runTemplate(path, preview, allowPrinting);
     // A form that could not be prepared leaves the dialog open.
     if (ran && !preview && FormCount == 1 && isVisible())
         done(QDialog::Accepted);
 }
 
-bool TFrDocPrintForm::runTemplate(const QString &path, bool preview, bool allowPrinting,
-                                  const std::function<void(Report &)> &setVariables)
+QVariantMap TFrDocPrintForm::reportVariables() const
+{
+    const app::TDMConfig &session = app::TDMConfig::instance();
+    return {{"DocNo", DocNo.trimmed()},
+            {"UserCode", session.UserCode.trimmed()},
+            {"DatabaseName", session.DatabaseName.trimmed()}};
+}
+
+bool TFrDocPrintForm::runTemplate(const QString &path, bool preview, bool allowPrinting)
 {
     PreparedReport prepared;
     try {
         frReport.clear();
         frReport.loadFromFile(path);
-        setVariables(frReport);
+        const QVariantMap variables = reportVariables();
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            frReport.setVariable(it.key(), it.value());
         prepared = frReport.prepare();
     } catch (const ReportError &e) {
         // A template fault: shown with its file and place; nothing is logged

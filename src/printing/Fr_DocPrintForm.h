@@ -75,11 +75,14 @@ protected:
     virtual void runForm(bool preview);
     void setTexts(bool thaiPrompts);
     void placeTopRight();
-    // Loads, prepares and previews or prints a template with the variables
-    // set by `setVariables`; template faults are shown, not thrown.
-    // Returns whether the pages went out.
-    bool runTemplate(const QString &path, bool preview, bool allowPrinting,
-                     const std::function<void(Report &)> &setVariables);
+    // The report variables a run of this dialog sets: "DocNo", "UserCode"
+    // and "DatabaseName" here; the voucher dialog adds "DocYear" and
+    // "PrintCode".
+    virtual QVariantMap reportVariables() const;
+    // Loads, prepares and previews or prints a template with the dialog's
+    // report variables; template faults are shown, not thrown. Returns
+    // whether the pages went out.
+    bool runTemplate(const QString &path, bool preview, bool allowPrinting);
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -70,12 +70,15 @@ void TFrDocPrintFormGLAuto::runForm(bool preview)
         return;
     }
     PrintCode = VoucherCode(PrintCode);
-    runTemplate(path, preview, true, [this](Report &report) {
-        report.setVariable("DocNo", DocNo.trimmed());
-        report.setVariable("DocYear", DocYear);
-        report.setVariable("PrintCode", PrintCode.trimmed());
-        report.setVariable("DatabaseName", app::TDMConfig::instance().DatabaseName.trimmed());
-    });
+    runTemplate(path, preview, true);
+}
+
+QVariantMap TFrDocPrintFormGLAuto::reportVariables() const
+{
+    QVariantMap variables = TFrDocPrintForm::reportVariables();
+    variables.insert("DocYear", DocYear);
+    variables.insert("PrintCode", PrintCode.trimmed());
+    return variables;
 }
 
 } // namespace printing

@@ -22,6 +22,10 @@ public:
 protected:
     void FormClose() override {}
     void runForm(bool preview) override;
+    // "DocNo", "DocYear", "PrintCode" (the voucher code), and also
+    // "UserCode" and "DatabaseName" as the print dialog sets them, so that
+    // the voucher can name who printed it.
+    QVariantMap reportVariables() const override;
 
 public:
     void FormShow() override;

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 namespace printing {
 
@@ -36,6 +37,9 @@ struct PreparedReport {
     QString title;
     QPageLayout pageLayout; // paper and orientation; margins are zero
     QList<ReportPage> pages;
+    // Texts that do not fit their box even in a smaller font, one line each
+    // naming the template, band and object; empty for a sound report.
+    QStringList overflows;
 
     int pageCount() const { return int(pages.size()); }
     // Every text of the report, page by page (tests, searches).

@@ -54,13 +54,35 @@ QVariant Report::variable(const QString &name) const
     return {};
 }
 
-PreparedReport Report::prepare() const
-{
-    if (!m_template)
-        throw ReportError(QStringLiteral("No report template is loaded"));
-    const ReportTemplate &t = *m_template;
+// The dataset statements run on a connection that refuses to change data,
+// so that a template can only read; it is writable again afterwards
+// whatever happened.
+class ReadOnlyConnection {
+public:
+    explicit ReadOnlyConnection(data::Connection &db) : m_db(db) { m_db.dialect().setReadOnly(m_db, true); }
+    ~ReadOnlyConnection()
+    {
+        try {
+            m_db.dialect().setReadOnly(m_db, false);
+        } catch (const data::DbError &) {
+            // The connection is gone; nothing is left to protect.
+        }
+    }
+    ReadOnlyConnection(const ReadOnlyConnection &) = delete;
+    ReadOnlyConnection &operator=(const ReadOnlyConnection &) = delete;
 
+private:
+    data::Connection &m_db;
+};
+
+QHash<QString, DatasetRows> Report::readDatasets() const
+{
+    const ReportTemplate &t = *m_template;
     QHash<QString, DatasetRows> datasets;
+    if (t.datasets.isEmpty())
+        return datasets;
+    data::Connection &db = data::Connection::byAlias(m_companyAlias);
+    const ReadOnlyConnection readOnly(db);
     for (const ReportDataset &d : t.datasets) {
         const QString place = datasetPlace(t, d);
         if (datasets.contains(d.name.toUpper()))
@@ -78,7 +100,10 @@ PreparedReport Report::prepare() const
         DatasetRows rows;
         rows.name = d.name;
         try {
-            QSqlQuery q = data::Connection::byAlias(m_companyAlias).run(d.sql, params);
+            QSqlQuery q = db.run(d.sql, params);
+            if (!q.isSelect())
+                throw ReportError(place + QStringLiteral(": a dataset statement must read rows (select)"));
+            q.setForwardOnly(true);
             const QSqlRecord record = q.record();
             for (int i = 0; i < record.count(); ++i)
                 rows.fields << record.fieldName(i);
@@ -90,21 +115,26 @@ PreparedReport Report::prepare() const
                 rows.rows << row;
             }
         } catch (const data::DbError &e) {
-            throw ReportError(place + QStringLiteral(": ") + e.message());
+            throw ReportError(place + QStringLiteral(": ") + e.message() +
+                              QStringLiteral(" (report datasets may only read)"));
         }
         datasets.insert(d.name.toUpper(), rows);
     }
+    return datasets;
+}
 
+PreparedReport Report::prepare() const
+{
+    if (!m_template)
+        throw ReportError(QStringLiteral("No report template is loaded"));
+    const QHash<QString, DatasetRows> datasets = readDatasets();
     const ReportFunctions functions(m_companyAlias);
     ExpressionEvaluator evaluator(functions, datasets);
     for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it)
         evaluator.setVariable(it.key(), it.value());
-    ReportLayouter layouter(t, datasets, evaluator);
-    PreparedReport report = layouter.run(0);
-    // "Page N of M": a second pass once the page count is known.
-    if (ReportLayouter::usesTotalPages(t))
-        report = layouter.run(report.pageCount());
-    return report;
+    evaluator.limitTime(m_timeLimitMs, m_template->fileName);
+    ReportLayouter layouter(*m_template, datasets, evaluator);
+    return layouter.run();
 }
 
 } // namespace printing

@@ -12,9 +12,10 @@ namespace printing {
 
 namespace {
 
-constexpr qreal kMeasureDpi = 1200;
-// Texts keep this distance from the left and right edges of their box.
-constexpr qreal kTextPadding = 0.5;
+// Stands for the page count until it is known.
+const QString kPageTotalMark = QStringLiteral("\uE000TotalPages\uE001");
+// Less room than this at the bottom of a page is not worth a piece of a row.
+constexpr qreal kMinimumPiece = 3;
 
 } // namespace
 
@@ -30,40 +31,76 @@ QStringList PreparedReport::texts() const
 
 ReportLayouter::ReportLayouter(const ReportTemplate &reportTemplate, const QHash<QString, DatasetRows> &datasets,
                                ExpressionEvaluator &evaluator)
-    : m_template(reportTemplate), m_datasets(datasets), m_eval(evaluator), m_measureDevice(1, 1, QImage::Format_RGB32)
-{
-    const int dotsPerMeter = qRound(kMeasureDpi / 0.0254);
-    m_measureDevice.setDotsPerMeterX(dotsPerMeter);
-    m_measureDevice.setDotsPerMeterY(dotsPerMeter);
-}
+    : m_template(reportTemplate), m_datasets(datasets), m_eval(evaluator)
+{}
 
-bool ReportLayouter::usesTotalPages(const ReportTemplate &reportTemplate)
+ReportLayouter::PageTotalUse ReportLayouter::pageTotalUse(const ReportTemplate &reportTemplate)
 {
+    const QString name = QStringLiteral("TotalPages");
+    const QString bare = QStringLiteral("[TotalPages]");
+    bool used = false;
     for (const ReportBand &band : reportTemplate.bands) {
-        if (band.visible.contains(QStringLiteral("TotalPages")))
-            return true;
-        for (const ReportObject &o : band.objects)
-            if (o.text.contains(QStringLiteral("TotalPages")) || o.visible.contains(QStringLiteral("TotalPages")))
-                return true;
+        if (band.visible.contains(name) || band.condition.contains(name))
+            return PageTotalUse::SecondPass;
+        for (const ReportObject &o : band.objects) {
+            if (o.visible.contains(name) || o.text.count(name) != o.text.count(bare))
+                return PageTotalUse::SecondPass;
+            used = used || o.text.contains(name);
+        }
     }
-    return false;
+    return used ? PageTotalUse::FilledInAfterwards : PageTotalUse::None;
 }
 
-PreparedReport ReportLayouter::run(int totalPages)
+PreparedReport ReportLayouter::run()
+{
+    m_runTime = QDateTime::currentDateTime();
+    switch (pageTotalUse(m_template)) {
+    case PageTotalUse::None:
+        return layout(0);
+    case PageTotalUse::FilledInAfterwards:
+        layout(kPageTotalMark);
+        fillInPageTotal();
+        return m_report;
+    case PageTotalUse::SecondPass:
+        break;
+    }
+    const int pages = layout(0).pageCount();
+    return layout(pages);
+}
+
+void ReportLayouter::fillInPageTotal()
+{
+    const QString count = QString::number(m_report.pageCount());
+    for (int p = 0; p < m_report.pages.size(); ++p) {
+        for (PageItem &item : m_report.pages[p].items) {
+            if (item.kind != PageItem::Text || !item.text.contains(kPageTotalMark))
+                continue;
+            item.text.replace(kPageTotalMark, count);
+            const QString problem = m_fitter.fit(item);
+            if (!problem.isEmpty())
+                m_report.overflows << QStringLiteral("Report template %1, page %2: the text \"%3\" does not fit its "
+                                                     "box (%4)")
+                                          .arg(m_template.fileName)
+                                          .arg(p + 1)
+                                          .arg(item.text, problem);
+        }
+    }
+}
+
+PreparedReport ReportLayouter::layout(const QVariant &totalPages)
 {
     m_report = PreparedReport();
     m_report.title = m_template.title;
     m_report.pageLayout =
         QPageLayout(m_template.pageSize, m_template.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    m_totalPages = totalPages;
     m_repeatHeader = nullptr;
     m_breakBeforeNext = false;
     for (const DatasetRows &d : m_datasets)
         m_eval.setRow(d.name, 0);
     m_eval.setVariable("TotalPages", totalPages);
     m_eval.setVariable("Line", 0);
-    m_eval.setVariable("Date", QDateTime::currentDateTime());
+    m_eval.setRunTime(m_runTime);
 
     startPage();
     layoutBody();
@@ -204,17 +241,20 @@ void ReportLayouter::startPage()
     auto placeHere = [&](const ReportBand &band) {
         if (!m_eval.isTrue(band.visible, where(band)))
             return;
-        PlacedBand placed = render(band);
-        for (PageItem item : placed.items) {
-            item.rect.translate(m_template.margins.left(), m_y);
-            m_report.pages.last().items.append(item);
-        }
+        const PlacedBand placed = render(band);
+        placeAt(placed, m_y);
         m_y += placed.height;
     };
     for (const auto *header : bandsOf(ReportBand::PageHeader))
         placeHere(*header);
     if (m_repeatHeader)
         placeHere(*m_repeatHeader);
+    if (m_bottom - m_y < kMinimumPiece)
+        throw ReportError(QStringLiteral("Report template %1: the page header and footer leave no room for the "
+                                         "rest of page %2 (%3 mm)")
+                              .arg(m_template.fileName)
+                              .arg(m_report.pageCount())
+                              .arg(m_bottom - m_y, 0, 'f', 1));
     m_pageHasBody = false;
 }
 
@@ -226,14 +266,25 @@ void ReportLayouter::finishPage()
     for (const auto *footer : bandsOf(ReportBand::PageFooter)) {
         if (!m_eval.isTrue(footer->visible, where(*footer)))
             continue;
-        PlacedBand placed = render(*footer);
-        for (PageItem item : placed.items) {
-            item.rect.translate(m_template.margins.left(), y);
-            m_report.pages.last().items.append(item);
-        }
+        placeAt(render(*footer), y);
         y += footer->height;
     }
     m_pageOpen = false;
+}
+
+void ReportLayouter::newPage()
+{
+    finishPage();
+    startPage();
+}
+
+void ReportLayouter::placeAt(const PlacedBand &placed, qreal y)
+{
+    QList<PageItem> &items = m_report.pages.last().items;
+    for (PageItem item : placed.items) {
+        item.rect.translate(m_template.margins.left(), y);
+        items.append(item);
+    }
 }
 
 void ReportLayouter::place(const ReportBand &band)
@@ -242,25 +293,96 @@ void ReportLayouter::place(const ReportBand &band)
         return;
     if (m_breakBeforeNext) {
         m_breakBeforeNext = false;
-        finishPage();
-        startPage();
+        newPage();
     }
     PlacedBand placed = render(band);
-    // A band taller than an empty page is placed anyway (and cut) rather
-    // than asking for new pages for ever.
     if (m_y + placed.height > m_bottom + 1e-6 && m_pageHasBody) {
-        finishPage();
-        startPage();
+        newPage();
         placed = render(band);
     }
-    for (PageItem item : placed.items) {
-        item.rect.translate(m_template.margins.left(), m_y);
-        m_report.pages.last().items.append(item);
+    if (m_y + placed.height > m_bottom + 1e-6) {
+        placeAcrossPages(band, placed);
+    } else {
+        placeAt(placed, m_y);
+        m_y += placed.height;
     }
-    m_y += placed.height;
     m_pageHasBody = true;
     if (band.newPageAfter)
         m_breakBeforeNext = true;
+}
+
+// A band taller than the room a page has: what fits goes on this page, the
+// rest on the next ones. Wrapped texts are divided between their lines,
+// boxes and frames are cut at the page end and continue on the next page;
+// other texts and pictures go whole to the page where their top is.
+void ReportLayouter::placeAcrossPages(const ReportBand &band, PlacedBand rest)
+{
+    int piecesWithoutProgress = 0;
+    for (;;) {
+        const qreal room = m_bottom - m_y;
+        if (rest.height <= room + 1e-6) {
+            placeAt(rest, m_y);
+            m_y += rest.height;
+            return;
+        }
+        PlacedBand now, later;
+        later.height = rest.height - room;
+        bool progress = false;
+        for (PageItem item : rest.items) {
+            const QRectF r = item.rect;
+            const qreal top = std::min(r.top(), r.bottom()), bottom = std::max(r.top(), r.bottom());
+            if (bottom <= room + 1e-6) {
+                now.items << item;
+                progress = true;
+                continue;
+            }
+            if (top >= room - 1e-6 || item.kind == PageItem::Line || item.kind == PageItem::Image ||
+                (item.kind == PageItem::Text && !(item.flags & Qt::TextWordWrap) && !item.text.isEmpty() &&
+                 top + m_fitter.height(item.text, item.font, r.width(), item.flags) > room)) {
+                item.rect.translate(0, -std::min(top, room));
+                later.items << item;
+                later.height = std::max(later.height, item.rect.bottom());
+                continue;
+            }
+            PageItem first = item, second = item;
+            first.rect.setBottom(room);
+            second.rect.setTop(0);
+            second.rect.setBottom(bottom - room);
+            if (item.kind == PageItem::Text && (item.flags & Qt::TextWordWrap)) {
+                const qreal width = r.width() - 2 * TextFitter::kPadding;
+                const qsizetype n = m_fitter.charactersFitting(item.text, item.font, width, room - top);
+                first.text = item.text.left(n);
+                second.text = item.text.mid(n);
+                while (second.text.startsWith(u' ') || second.text.startsWith(u'\n'))
+                    second.text.remove(0, 1);
+                if (n > 0)
+                    progress = true;
+                if (!second.text.isEmpty()) {
+                    const qreal need = m_fitter.height(second.text, item.font, width, item.flags) + 0.5;
+                    second.rect.setHeight(std::max(second.rect.height(), need));
+                }
+            } else if (item.kind == PageItem::Text) {
+                second.text.clear(); // the box goes on, its one line stays above
+            }
+            now.items << first;
+            later.items << second;
+            later.height = std::max(later.height, second.rect.bottom());
+        }
+        if (progress) {
+            piecesWithoutProgress = 0;
+        } else if (++piecesWithoutProgress > 1) {
+            throw ReportError(where(band) + QStringLiteral(": the band cannot be divided to fit a page (it needs "
+                                                           "%1 mm, a page has %2 mm)")
+                                                .arg(rest.height, 0, 'f', 1)
+                                                .arg(room, 0, 'f', 1));
+        }
+        if (room >= kMinimumPiece)
+            placeAt(now, m_y);
+        else
+            later = rest; // too little room for a piece: all of it on the next page
+        newPage();
+        rest = later;
+    }
 }
 
 ReportLayouter::PlacedBand ReportLayouter::render(const ReportBand &band)
@@ -313,18 +435,28 @@ PageItem ReportLayouter::renderObject(const ReportObject &object, const QString 
         item.image = m_images.value(path);
         break;
     }
-    case ReportObject::Text:
+    case ReportObject::Text: {
         item.kind = PageItem::Text;
         item.text = m_eval.expand(object, where);
         item.font = fontOf(object.font);
         item.flags = int(object.align) | (object.wordWrap ? int(Qt::TextWordWrap) : 0);
         item.frame = object.frame;
         if (object.stretch) {
-            const qreal needed = textHeight(item.text, item.font, object.rect.width() - 2 * kTextPadding, item.flags);
+            const qreal needed =
+                m_fitter.height(item.text, item.font, object.rect.width() - 2 * TextFitter::kPadding, item.flags);
             if (needed > object.rect.height() + 0.1)
                 item.rect.setHeight(needed + 0.5);
         }
+        if (!item.text.contains(kPageTotalMark)) {
+            const QString problem = m_fitter.fit(item);
+            if (!problem.isEmpty())
+                m_report.overflows << QStringLiteral("%1, page %2: the text \"%3\" does not fit its box (%4)")
+                                          .arg(where)
+                                          .arg(m_report.pageCount())
+                                          .arg(item.text, problem);
+        }
         break;
+    }
     }
     return item;
 }
@@ -337,14 +469,6 @@ QFont ReportLayouter::fontOf(const FontSpec &style) const
     font.setItalic(style.italic == 1);
     font.setUnderline(style.underline == 1);
     return font;
-}
-
-qreal ReportLayouter::textHeight(const QString &text, const QFont &font, qreal widthMM, int flags) const
-{
-    const QFontMetricsF metrics(font, &m_measureDevice);
-    const qreal widthPx = widthMM * kMeasureDpi / 25.4;
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widthPx, 1e7), flags & ~Qt::AlignVertical_Mask, text);
-    return bounds.height() * 25.4 / kMeasureDpi;
 }
 
 } // namespace printing

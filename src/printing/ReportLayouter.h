@@ -3,7 +3,9 @@
 #include "ExpressionEvaluator.h"
 #include "PreparedReport.h"
 #include "ReportTemplate.h"
+#include "TextFitter.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 
@@ -12,19 +14,22 @@ namespace printing {
 // Lays a template out into pages: title, page header and footer on every
 // page, master data bands once per row of their dataset with their headers,
 // group bands and footers, then the summary. Bands move to a new page when
-// they do not fit; stretching texts make their band taller.
+// they do not fit; a band taller than a whole page is divided across pages
+// (wrapped texts line by line); stretching texts make their band taller;
+// texts too large for their box are shrunk a little or reported in
+// PreparedReport::overflows.
 class ReportLayouter {
 public:
     ReportLayouter(const ReportTemplate &reportTemplate, const QHash<QString, DatasetRows> &datasets,
                    ExpressionEvaluator &evaluator);
 
-    // totalPages: the page count a previous pass found (0 when unknown); it
-    // is what "TotalPages" gives.
-    PreparedReport run(int totalPages);
+    // Lays the report out. "TotalPages" is known only at the end: printed
+    // as a bare [TotalPages] it is filled in afterwards; used in any other
+    // expression, the report is laid out a second time with the count.
+    PreparedReport run();
 
-    // Whether any expression of the template asks for the page count, so
-    // that a second pass is needed.
-    static bool usesTotalPages(const ReportTemplate &reportTemplate);
+    enum class PageTotalUse { None, FilledInAfterwards, SecondPass };
+    static PageTotalUse pageTotalUse(const ReportTemplate &reportTemplate);
 
 private:
     struct PlacedBand {
@@ -32,9 +37,14 @@ private:
         qreal height = 0;
     };
 
+    PreparedReport layout(const QVariant &totalPages);
+    void fillInPageTotal();
     void layoutBody();
     void layoutMaster(const ReportBand &master);
     void place(const ReportBand &band);
+    void placeAt(const PlacedBand &placed, qreal y);
+    void placeAcrossPages(const ReportBand &band, PlacedBand placed);
+    void newPage();
     PlacedBand render(const ReportBand &band);
     PageItem renderObject(const ReportObject &object, const QString &where);
     void startPage();
@@ -43,16 +53,15 @@ private:
     QList<const ReportBand *> bandsOf(ReportBand::Type type, const QString &dataset = {}) const;
     QString where(const ReportBand &band, const ReportObject *object = nullptr) const;
     QFont fontOf(const FontSpec &style) const;
-    qreal textHeight(const QString &text, const QFont &font, qreal widthMM, int flags) const;
 
     const ReportTemplate &m_template;
     const QHash<QString, DatasetRows> &m_datasets;
     ExpressionEvaluator &m_eval;
-    QImage m_measureDevice;
+    TextFitter m_fitter;
     QHash<QString, QImage> m_images;
+    QDateTime m_runTime;
 
     PreparedReport m_report;
-    int m_totalPages = 0;
     qreal m_y = 0;
     qreal m_bottom = 0;
     bool m_pageOpen = false;

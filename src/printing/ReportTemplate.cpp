@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace printing {
 
@@ -50,6 +51,7 @@ private:
         return a.hasAttribute(name) ? a.value(name).toString() : fallback;
     }
 
+    // A finite number; "nan" and "inf" are no measure.
     qreal number(const QString &name, qreal fallback = 0)
     {
         const QString text = attr(name);
@@ -57,8 +59,17 @@ private:
             return fallback;
         bool ok = false;
         const qreal v = text.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             fail(QStringLiteral("attribute \"%1\" must be a number, not \"%2\"").arg(name, text));
+        return v;
+    }
+
+    // A size, a height or a margin: a finite number not below zero.
+    qreal measure(const QString &name, qreal fallback = 0)
+    {
+        const qreal v = number(name, fallback);
+        if (v < 0)
+            fail(QStringLiteral("attribute \"%1\" must not be below zero, not \"%2\"").arg(name, attr(name)));
         return v;
     }
 
@@ -89,7 +100,9 @@ private:
     {
         FontSpec f = base;
         f.family = attr("font", base.family);
-        f.size = number("fontSize", base.size);
+        f.size = measure("fontSize", base.size);
+        if (m_xml.attributes().hasAttribute("fontSize") && f.size <= 0)
+            fail(QStringLiteral("attribute \"fontSize\" must be above zero"));
         for (auto [field, key] : {std::pair{&f.bold, "bold"}, {&f.italic, "italic"}, {&f.underline, "underline"}}) {
             const int v = flag(key);
             if (v >= 0)
@@ -110,7 +123,7 @@ private:
                                                                  {"LETTER", QPageSize::Letter},
                                                                  {"LEGAL", QPageSize::Legal}};
         if (page == u"CUSTOM") {
-            const QSizeF size(number("pageWidth"), number("pageHeight"));
+            const QSizeF size(measure("pageWidth"), measure("pageHeight"));
             if (size.width() <= 0 || size.height() <= 0)
                 fail(QStringLiteral("a custom page needs pageWidth and pageHeight in millimetres"));
             t.pageSize = QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -123,8 +136,12 @@ private:
         if (orientation != u"portrait" && orientation != u"landscape")
             fail(QStringLiteral("orientation must be portrait or landscape"));
         t.landscape = orientation == u"landscape";
-        t.margins = QMarginsF(number("marginLeft", 10), number("marginTop", 10), number("marginRight", 10),
-                              number("marginBottom", 10));
+        t.margins = QMarginsF(measure("marginLeft", 10), measure("marginTop", 10), measure("marginRight", 10),
+                              measure("marginBottom", 10));
+        const QSizeF paper = t.pageSizeMM();
+        if (t.margins.left() + t.margins.right() >= paper.width() ||
+            t.margins.top() + t.margins.bottom() >= paper.height())
+            fail(QStringLiteral("the margins leave no room on the page"));
         t.font = font(t.font);
 
         while (m_xml.readNextStartElement()) {
@@ -167,7 +184,7 @@ private:
             fail(QStringLiteral("unknown band type \"%1\"").arg(type));
         b.type = types.value(type);
         b.name = attr("name", type);
-        b.height = number("height");
+        b.height = measure("height");
         b.dataset = attr("dataset");
         b.condition = attr("condition");
         b.visible = attr("visible");
@@ -193,7 +210,7 @@ private:
         const QString element = m_xml.name().toString();
         o.name = attr("name", element);
         o.visible = attr("visible");
-        o.lineWidth = number("lineWidth", 0.2);
+        o.lineWidth = measure("lineWidth", 0.2);
         o.color = colour("color", Qt::black);
         if (element == u"line") {
             checkAttributes({"name", "visible", "lineWidth", "color", "x1", "y1", "x2", "y2"});
@@ -203,7 +220,7 @@ private:
             return o;
         }
         const QStringList box{"name", "visible", "lineWidth", "color", "x", "y", "width", "height", "fill"};
-        o.rect = QRectF(number("x"), number("y"), number("width"), number("height"));
+        o.rect = QRectF(number("x"), number("y"), measure("width"), measure("height"));
         o.fill = colour("fill", QColor());
         if (element == u"rect") {
             checkAttributes(box);

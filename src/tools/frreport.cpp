@@ -59,8 +59,12 @@ int main(int argc, char *argv[])
         const printing::PreparedReport prepared = report.prepare();
         printing::ReportPainter::exportPdf(prepared, parser.value("output"));
         QTextStream(stdout) << parser.value("output") << ": " << prepared.pageCount() << " page(s)\n";
+        // Texts cut by their boxes: the PDF is written, the exit code says
+        // it is not sound.
+        for (const QString &overflow : prepared.overflows)
+            err << "frreport: " << overflow << "\n";
         data::Connection::closeAll();
-        return 0;
+        return prepared.overflows.isEmpty() ? 0 : 3;
     } catch (const std::exception &e) {
         err << "frreport: " << QString::fromStdString(e.what()) << "\n";
         return 1;

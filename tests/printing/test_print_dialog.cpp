@@ -19,18 +19,9 @@
 
 using namespace printing;
 
-namespace {
-
-const char *kFormTemplate = R"(<report title="form"><band type="title" height="8">
-<text x="0" y="0" width="150" height="6">Form [DocNo] by [UserCode]</text></band></report>)";
-const char *kVoucherTemplate = R"(<report title="voucher"><band type="title" height="8">
-<text x="0" y="0" width="150" height="6">Voucher [DocNo] [DocYear] [PrintCode]</text></band></report>)";
-
-} // namespace
-
 // The print dialog and the accounting-voucher dialog, driven headlessly on
-// the demo company (Config.AutoGenGL "Y"), with the printer replaced by a
-// recorder.
+// the demo company (Config.AutoGenGL "Y") with the shipped templates, with
+// the printer replaced by a recorder.
 class TestPrintDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> m_env;
@@ -76,9 +67,7 @@ private slots:
     {
         m_env = std::make_unique<testsupport::TestEnvironment>();
         m_output = std::make_unique<RecordingReportOutput>();
-        writeTemplate("FRPREPAID.frf", kFormTemplate);
-        writeTemplate("FRPRERCPT.frf", kFormTemplate);
-        writeTemplate("Form_GLAuto.frf", kVoucherTemplate);
+        m_env->installTemplates();
         setAutoGenGL("Y");
     }
     void cleanup()
@@ -145,15 +134,25 @@ private slots:
             });
             d->BPrint->click();
         });
-        form.run("PP26-0000001 ", 2026, "PREPAID");
+        const QString number =
+            QStringLiteral("PP%1-0000001").arg(QDate::currentDate().year() % 100, 2, 10, QChar(u'0'));
+        form.run(number + " ", 2026, "PREPAID");
         QVERIFY(voucherShown);
         QVERIFY(!form.isVisible());
         QCOMPARE(m_output->printed.size(), 2);
-        QCOMPARE(m_output->printed[0].texts(), QStringList{"Form PP26-0000001 by ADMIN"});
-        QCOMPARE(m_output->printed[1].texts(), QStringList{"Voucher PP26-0000001 2026 A-PAID"});
+        // The shipped deposit form and voucher, filled from the dialogs'
+        // variables: the trimmed number, the user who printed, the voucher
+        // code and year.
+        const QString form0 = m_output->printed[0].texts().join(u'|');
+        QVERIFY2(form0.contains("|" + number + "|") && form0.contains("Osaka Machinery"), qPrintable(form0));
+        QVERIFY2(form0.contains(QStringLiteral("พิมพ์โดย ADMIN")), qPrintable(form0));
+        const QString voucher = m_output->printed[1].texts().join(u'|');
+        QVERIFY2(voucher.contains(QStringLiteral("เอกสารอ้างอิง %1   ประเภท A-PAID   ปี 2026").arg(number)),
+                 qPrintable(voucher));
+        QVERIFY2(voucher.contains(QStringLiteral("พิมพ์โดย ADMIN")), qPrintable(voucher));
         QCOMPARE(m_output->previews.size(), 1);
         QVERIFY(m_output->previews[0].allowPrinting);
-        const QList<QPair<int, QString>> expected{{5, "PP26-0000001 "}, {5, "PP26-0000001 "}, {10, "PP26-0000001 "}};
+        const QList<QPair<int, QString>> expected{{5, number + " "}, {5, number + " "}, {10, number + " "}};
         QCOMPARE(userLog(), expected);
     }
 

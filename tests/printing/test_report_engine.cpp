@@ -4,6 +4,7 @@
 #include "ReportError.h"
 #include "ReportPainter.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace printing;
@@ -177,6 +178,19 @@ private slots:
             << "<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\">"
                "[TELL_REAL_ENG(5e12, 2)]</text></band></report>"
             << QStringList{"BAD.frf", "TELL_REAL_ENG", "too large"};
+        for (const char *height : {"nan", "inf", "-5", "-inf"})
+            QTest::newRow(qPrintable(QStringLiteral("band height %1").arg(height)))
+                << QStringLiteral("<report>\n<band type=\"masterData\" dataset=\"H\" height=\"%1\"/></report>")
+                       .arg(height)
+                << QStringList{"BAD.frf", "line 2", "height", height};
+        QTest::newRow("negative width")
+            << "<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"-9\" height=\"5\">x"
+               "</text></band></report>"
+            << QStringList{"BAD.frf", "width"};
+        QTest::newRow("margins larger than the page")
+            << "<report marginTop=\"150\" marginBottom=\"150\"/>" << QStringList{"BAD.frf", "margins"};
+        QTest::newRow("page header filling the page")
+            << "<report><band type=\"pageHeader\" height=\"290\"/></report>" << QStringList{"BAD.frf", "no room"};
         QTest::newRow("missing picture")
             << "<report><band type=\"title\" height=\"5\"><image x=\"0\" y=\"0\" width=\"9\" height=\"5\" "
                "file=\"nowhere.png\"/></band></report>"
@@ -190,6 +204,158 @@ private slots:
         QVERIFY2(!message.isEmpty(), "the template was accepted");
         for (const QString &m : mentions)
             QVERIFY2(message.contains(m), qPrintable(message + " lacks " + m));
+    }
+
+    // A remark far taller than a page (6,690 characters) is divided across
+    // pages: every word printed once, nothing below the page footer's top,
+    // the row's neighbours and the bands after it still there.
+    void rowsTallerThanAPageContinueOnTheNextPages()
+    {
+        QString remark;
+        for (int i = 0; remark.size() < 6690; ++i)
+            remark += QStringLiteral("word%1 ").arg(i);
+        remark = remark.trimmed();
+        data::Params p;
+        p.set("Descr", remark);
+        m_db->execute("insert into DocLine (DocNo, LineNo, Grp, Descr, Amount) values ('R0001', 1, 'G', :Descr, 5)", p);
+        m_db->execute("insert into DocLine (DocNo, LineNo, Grp, Descr, Amount) values ('R0001', 2, 'G', 'short', 7)");
+        const QString xml = R"(<report marginTop="10" marginBottom="10">
+            <dataset name="L">select LineNo, Descr, Amount from DocLine where DocNo = :DocNo order by LineNo</dataset>
+            <band type="masterData" dataset="L" height="6">
+              <text x="0" y="0" width="20" height="6" frame="lrb">[L.LineNo]</text>
+              <text x="20" y="0" width="60" height="6" frame="rb" wrap="true" stretch="true">[L.Descr]</text>
+              <text x="80" y="0" width="30" height="6" frame="rb" align="right">[L.Amount]</text>
+            </band>
+            <band type="summary" height="6"><text x="0" y="0" width="60" height="6">after the rows</text></band>
+            <band type="pageFooter" height="10"><text x="0" y="2" width="60" height="6">page [Page]</text></band>
+            </report>)";
+        Report report;
+        report.loadFromFile(printfixture::writeFile(m_dir, "TALL.frf", xml));
+        report.setVariable("DocNo", "R0001");
+        const PreparedReport prepared = report.prepare();
+        QVERIFY2(prepared.pageCount() >= 3, qPrintable(QString::number(prepared.pageCount())));
+        QStringList words;
+        const qreal footerTop = 297 - 10 - 10;
+        for (int page = 0; page < prepared.pageCount(); ++page) {
+            for (const PageItem &item : prepared.pages[page].items) {
+                if (item.text.startsWith("page "))
+                    continue;
+                QVERIFY2(item.rect.bottom() <= footerTop + 0.01, qPrintable(QStringLiteral("page %1: %2 ends at %3 mm")
+                                                                                .arg(page + 1)
+                                                                                .arg(item.text.left(20))
+                                                                                .arg(item.rect.bottom())));
+                if (item.text.contains("word"))
+                    words += item.text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            }
+        }
+        QCOMPARE(words.join(' '), remark);
+        const QStringList texts = prepared.texts();
+        QCOMPARE(texts.count("5"), 1);
+        QVERIFY(texts.contains("short") && texts.contains("after the rows"));
+        QVERIFY(texts.indexOf("short") > texts.indexOf("5"));
+        QVERIFY(prepared.overflows.isEmpty());
+    }
+
+    // A text that does not fit its box is made a little smaller; one far
+    // too long is reported with its place rather than cut silently.
+    void textsTooLargeForTheirBoxAreShrunkOrReported()
+    {
+        const QString xml = R"(<report><band type="title" height="20">
+            <text name="Slightly" x="0" y="0" width="20" height="6">Bank transfer</text>
+            <text name="Far" x="0" y="7" width="20" height="6">A bank name much too long for this box</text>
+            <text name="Fits" x="0" y="14" width="60" height="6">Bank transfer</text>
+            </band></report>)";
+        Report report;
+        report.loadFromFile(printfixture::writeFile(m_dir, "FIT.frf", xml));
+        const PreparedReport prepared = report.prepare();
+        const auto &items = prepared.pages.first().items;
+        QVERIFY2(items[0].font.pointSizeF() < 10 && items[0].font.pointSizeF() >= 7.5,
+                 qPrintable(QString::number(items[0].font.pointSizeF())));
+        QCOMPARE(items[2].font.pointSizeF(), 10.0);
+        QCOMPARE(prepared.overflows.size(), 1);
+        QVERIFY2(prepared.overflows[0].contains("FIT.frf") && prepared.overflows[0].contains("\"Far\"") &&
+                     prepared.overflows[0].contains("much too long"),
+                 qPrintable(prepared.overflows[0]));
+    }
+
+    void datasetsOnlyRead_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("update") << "update Config set AutoGenGL = 'X'";
+        QTest::newRow("delete") << "delete from Config";
+        QTest::newRow("with delete") << "with X as (select 1) delete from Config";
+        QTest::newRow("insert") << "insert into Config (Id, AutoGenGL) values (2, 'X')";
+    }
+    void datasetsOnlyRead()
+    {
+        QFETCH(QString, statement);
+        const QString message = prepareError(
+            QStringLiteral("<report><dataset name=\"H\">%1</dataset></report>").arg(statement.toHtmlEscaped()));
+        QVERIFY2(message.contains("BAD.frf") && message.contains("dataset \"H\""), qPrintable(message));
+        QCOMPARE(m_db->scalar("select count(*) from Config where AutoGenGL = 'N'").toInt(), 1);
+        QCOMPARE(m_db->scalar("select count(*) from Config").toInt(), 1);
+        // The program itself may write again afterwards.
+        m_db->execute("update Config set OnhandDecimal = 3");
+        QCOMPARE(m_db->scalar("select OnhandDecimal from Config").toInt(), 3);
+    }
+
+    void endlessExpressionsAreStopped()
+    {
+        Report report;
+        report.loadFromFile(printfixture::writeFile(
+            m_dir, "LOOP.frf",
+            "<report><band type=\"title\" height=\"5\"><text name=\"Spin\" x=\"0\" y=\"0\" width=\"9\" "
+            "height=\"5\">[(function () { for (;;) {} })()]</text></band></report>"));
+        report.setTimeLimit(300);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            report.prepare();
+            QFAIL("an endless loop finished");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().contains("LOOP.frf") && e.message().contains("stopped") &&
+                         e.message().contains("\"Spin\""),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(timer.elapsed() < 10000);
+    }
+
+    // "Date" prints the moment of the run, and the script's own Date still
+    // builds dates.
+    void dateIsTheRunDateAndTheScriptDate()
+    {
+        Report report;
+        report.loadFromFile(printfixture::writeFile(
+            m_dir, "DATE.frf",
+            R"(<report><band type="title" height="5"><text x="0" y="0" width="190" height="5">[Date]|[FORMATDATE(Date, "yyyy")]|[new Date(2026, 0, 31).getDate()]|[FORMATDATE(new Date(2026, 0, 31), "dd/MM/yyyy")]|[THAIDATE(Date) != ""]</text></band></report>)"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(report.prepare().texts(),
+                 QStringList{
+                     QStringLiteral("%1|%2|31|31/01/2026|true").arg(today.toString("dd/MM/yyyy")).arg(today.year())});
+    }
+
+    // The page count used in an expression: the report is laid out again
+    // once the count is known.
+    void pageCountInExpressions()
+    {
+        printfixture::addLines(*m_db, "R0001", 120);
+        const QString xml = R"(<report>
+            <dataset name="L">select Descr from DocLine where DocNo = :DocNo order by LineNo</dataset>
+            <band type="masterData" dataset="L" height="6"><text x="0" y="0" width="60" height="6">[L.Descr]</text></band>
+            <band type="pageFooter" height="8">
+              <text x="0" y="0" width="90" height="6" visible="Page == TotalPages">last page</text>
+              <text x="100" y="0" width="90" height="6">[Page] / [TotalPages] ([TotalPages - Page] to go)</text>
+            </band></report>)";
+        Report report;
+        report.loadFromFile(printfixture::writeFile(m_dir, "COUNT.frf", xml));
+        report.setVariable("DocNo", "R0001");
+        const PreparedReport prepared = report.prepare();
+        const int pages = prepared.pageCount();
+        QVERIFY(pages >= 3);
+        QCOMPARE(prepared.texts().count("last page"), 1);
+        QVERIFY(prepared.pages.last().items.last().text == QStringLiteral("%1 / %1 (0 to go)").arg(pages) ||
+                prepared.texts().contains(QStringLiteral("%1 / %1 (0 to go)").arg(pages)));
+        QVERIFY(prepared.texts().contains(QStringLiteral("1 / %1 (%2 to go)").arg(pages).arg(pages - 1)));
     }
 
     void missingTemplateIsNamed()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace printing {
+
+// Measures texts in millimetres as the pages will print them, and fits a
+// text into its box: a text a little too wide or too tall for its box is
+// printed in a smaller font (down to three quarters of its size); beyond
+// that it does not fit and the caller is told how much room it needs.
+class TextFitter {
+public:
+    // Texts keep this distance from the left and right edges of their box.
+    static constexpr qreal kPadding = 0.5;
+    // The smallest a font is made to fit a box, as a share of its size.
+    static constexpr qreal kMinimumScale = 0.75;
+
+    TextFitter();
+
+    // Height the text needs in a box of that width (wrapping when flags ask).
+    qreal height(const QString &text, const QFont &font, qreal widthMM, int flags) const;
+    // Width of the widest line of the text.
+    qreal width(const QString &text, const QFont &font) const;
+    // How many characters of a wrapped text fill whole lines within
+    // heightMM; 0 when not even the first line fits.
+    qsizetype charactersFitting(const QString &text, const QFont &font, qreal widthMM, qreal heightMM) const;
+
+    // Makes the item's text fit its box, shrinking its font when needed.
+    // Returns an empty text when it fits, otherwise what does not fit
+    // ("needs 62.3 mm, has 55.0 mm").
+    QString fit(PageItem &item) const;
+
+private:
+    const QFontMetricsF &metrics(const QFont &font) const;
+    QImage m_device;
+    mutable QFont m_lastFont;
+    mutable std::optional<QFontMetricsF> m_lastMetrics;
+    mutable qreal m_lastMaxWidth = 0;
+};
+
+} // namespace printing
