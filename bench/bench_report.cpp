@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     const qint64 pdfMs = timer.elapsed();
 
     out << "rows " << rows << ", pages " << prepared.pageCount() << "\n"
-        << "prepare (statement + layout, two passes for the page count): " << prepareMs << " ms\n"
+        << "prepare (statement + layout): " << prepareMs << " ms\n"
         << "paint to PDF: " << pdfMs << " ms, " << QFileInfo(pdf).size() / 1024 << " KiB\n"
         << "total: " << prepareMs + pdfMs << " ms, peak memory " << peakKiB() / 1024 << " MiB\n";
     data::Connection::closeAll();

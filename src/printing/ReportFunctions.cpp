@@ -39,6 +39,7 @@ struct UnitFraction {
 // Config's unit brackets and the decimals shown for quantities.
 struct QuantitySettings {
     QString numberFormat = QStringLiteral(" #,###,###.###### ");
+    int decimals = 6;
     QString unitLeft;
     QString unitRight;
 };
@@ -66,8 +67,10 @@ QuantitySettings readSettings(data::Connection &db)
     if (!q.next())
         return s;
     const int decimals = q.value("OnhandDecimal").toInt();
-    if (decimals > 0)
+    if (decimals > 0) {
         s.numberFormat = QStringLiteral(" #,###,##0.") + QString(decimals, u'0') + u' ';
+        s.decimals = decimals;
+    }
     s.unitLeft = q.value("UnitLeft").toString();
     s.unitRight = q.value("UnitRight").toString();
     return s;
@@ -78,6 +81,15 @@ QuantitySettings readSettings(data::Connection &db)
 double wholePart(double value)
 {
     return std::trunc(std::round(value * 1e9) / 1e9);
+}
+
+// Quantities are rounded to the decimals they print with before they are
+// split into units, so that binary residue (35.9999999995, 0.1 * 3 * 120)
+// does not leave "3 BOX 0.00 PCS" or "2 BOX 12 PCS".
+double roundQuantity(double q, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(q * scale) / scale;
 }
 
 double argNumber(const QVariantList &args, int i, double fallback = 0)
@@ -133,11 +145,12 @@ std::optional<QString> ReportFunctions::call(const QString &name, const QVariant
 
 QString ReportFunctions::onHandQuantity(double q, int unitId) const
 {
+    data::Connection &db = company();
+    const QuantitySettings settings = readSettings(db);
+    q = roundQuantity(q, settings.decimals);
     const QString sign = q < 0 ? QStringLiteral("- ") : QString();
     q = std::fabs(q);
-    data::Connection &db = company();
     const UnitFraction unit = readUnit(db, unitId);
-    const QuantitySettings settings = readSettings(db);
     if (!unit.found)
         return (FormatFloat(settings.numberFormat, q) + QStringLiteral("ERROR")).trimmed();
 
@@ -162,6 +175,7 @@ QString ReportFunctions::onHandQuantity(double q, int unitId) const
 
 QString ReportFunctions::onHandQuantityLSUnit(double q, int unitId, int part) const
 {
+    q = roundQuantity(q, 6);
     const QString sign = q < 0 ? QStringLiteral("- ") : QString();
     q = std::fabs(q);
     const UnitFraction unit = readUnit(company(), unitId);
@@ -195,8 +209,9 @@ QString ReportFunctions::fracSmallByStock(double q, int unitId) const
     q = std::fabs(q);
     data::Connection &db = company();
     const UnitFraction unit = readUnit(db, unitId);
+    // An unknown unit reads like the other quantity functions' "ERROR".
     if (!unit.found)
-        throw ReportError(QStringLiteral("FRACSMALLBYSTOCK: unit %1 does not exist").arg(unitId));
+        return FormatFloat(kQuantity, q) + QStringLiteral("ERROR");
     qint64 n = qint64(wholePart(q * unit.fraction));
 
     data::Params params;
@@ -208,8 +223,7 @@ QString ReportFunctions::fracSmallByStock(double q, int unitId) const
     // Only a quantity that has to be divided needs the stock unit; nothing
     // reads ";0" like any other product.
     if (d == 0 && n != 0)
-        throw ReportError(
-            QStringLiteral("FRACSMALLBYSTOCK: the product of unit %1 has no stock unit with a fraction").arg(unitId));
+        throw ReportError(QStringLiteral("the product of unit %1 has no stock unit with a fraction").arg(unitId));
 
     QString wholeText, fractionText;
     if (n == 0) {

@@ -36,10 +36,13 @@ void RecordingReportOutput::throwInvalidPrinter()
 }
 
 PrinterOutput::PrinterOutput() = default;
+PrinterOutput::PrinterOutput(std::unique_ptr<QPrinter> printer) : m_printer(std::move(printer)), m_givenPrinter(true) {}
 PrinterOutput::~PrinterOutput() = default;
 
 QPrinter &PrinterOutput::printer()
 {
+    if (m_givenPrinter)
+        return *m_printer;
     if (QPrinterInfo::availablePrinters().isEmpty())
         throw ReportError(kInvalidPrinter);
     if (!m_printer)
@@ -54,7 +57,7 @@ void PrinterOutput::preview(const PreparedReport &report, bool allowPrinting, QW
     // A preview needs no printer; without one it paints on a PDF-like printer.
     QPrinter screenPrinter(QPrinter::ScreenResolution);
     QPrinter *target = &screenPrinter;
-    if (allowPrinting && !QPrinterInfo::availablePrinters().isEmpty())
+    if (allowPrinting && (m_givenPrinter || !QPrinterInfo::availablePrinters().isEmpty()))
         target = &printer();
     ReportPreviewDialog dialog(report, allowPrinting, *target, parent);
     dialog.exec();
@@ -63,7 +66,9 @@ void PrinterOutput::preview(const PreparedReport &report, bool allowPrinting, QW
 void PrinterOutput::print(const PreparedReport &report)
 {
     QPrinter &target = printer();
-    target.setPageLayout(report.pageLayout);
+    // The paper chosen in the set-up stays; the pages are fitted onto it.
+    if (!m_keepLayout)
+        target.setPageLayout(report.pageLayout);
     target.setFullPage(true);
     target.setCopyCount(1);
     target.setDocName(report.title);
@@ -74,7 +79,8 @@ void PrinterOutput::setUpPrinter(QWidget *parent)
 {
     QPrintDialog dialog(&printer(), parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        keepPrinterLayout();
 }
 
 } // namespace printing

@@ -25,6 +25,11 @@ public:
     virtual void print(const PreparedReport &report) = 0;
     // The printer set-up dialog.
     virtual void setUpPrinter(QWidget *parent) = 0;
+    // Once the user chose a paper and orientation (printer or page set-up),
+    // printing keeps them and fits the report's pages onto that paper;
+    // before, each report prints on its template's own page.
+    virtual void keepPrinterLayout() {}
+    virtual bool keepsPrinterLayout() const { return false; }
 
     static ReportOutput &instance();
     // Replaces the output (tests); null restores the real one.
@@ -34,11 +39,16 @@ public:
 // The real one: a preview window and the system's printers.
 class PrinterOutput : public ReportOutput {
 public:
+    // The system's default printer, taken on first use.
     PrinterOutput();
+    // A given printer (tests print to a PDF file this way).
+    explicit PrinterOutput(std::unique_ptr<QPrinter> printer);
     ~PrinterOutput() override;
     void preview(const PreparedReport &report, bool allowPrinting, QWidget *parent) override;
     void print(const PreparedReport &report) override;
     void setUpPrinter(QWidget *parent) override;
+    void keepPrinterLayout() override { m_keepLayout = true; }
+    bool keepsPrinterLayout() const override { return m_keepLayout; }
 
     // The current printer, chosen by the set-up dialog; throws ReportError
     // "Printer selected is not valid" when there is none.
@@ -46,6 +56,8 @@ public:
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    bool m_givenPrinter = false;
+    bool m_keepLayout = false;
 };
 
 // For tests: keeps every report previewed or printed and counts the printer

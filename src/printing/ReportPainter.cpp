@@ -4,9 +4,12 @@
 #include "TextFitter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cmath>
+#include <optional>
 
 namespace printing {
 
@@ -40,6 +43,11 @@ void paintFrame(QPainter &painter, const PageItem &item, const QRectF &r, const 
         return;
     painter.setPen(penFor(item, scale));
     const bool all = item.frame == u"all";
+    if (all) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        return;
+    }
     if (all || item.frame.contains(u'l'))
         painter.drawLine(r.topLeft(), r.bottomLeft());
     if (all || item.frame.contains(u't'))
@@ -52,9 +60,35 @@ void paintFrame(QPainter &painter, const PageItem &item, const QRectF &r, const 
 
 } // namespace
 
+namespace {
+
+// One line of text placed by hand: the common case of a report (cells of a
+// list), much cheaper than the general text layout of drawText(rect, flags).
+// Texts are not clipped to their box: the layout made them fit or reported
+// them, and a text printed a little beyond its box loses nothing.
+void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QRectF &box, int flags, const QString &text)
+{
+    qreal x = box.left();
+    if (flags & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const qreal width = metrics.horizontalAdvance(text);
+        x = flags & Qt::AlignRight ? box.right() - width : box.left() + (box.width() - width) / 2;
+    }
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
+    qreal y = box.top() + (box.height() - lineHeight) / 2;
+    if (flags & Qt::AlignTop)
+        y = box.top();
+    else if (flags & Qt::AlignBottom)
+        y = box.bottom() - lineHeight;
+    painter.drawText(QPointF(x, y + metrics.ascent()), text);
+}
+
+} // namespace
+
 void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
 {
     const DeviceScale scale(*painter.device());
+    const qreal pad = scale.length(TextFitter::kPadding);
+    std::optional<QFontMetricsF> metrics;
     for (const PageItem &item : page.items) {
         const QRectF r = scale.rect(item.rect);
         switch (item.kind) {
@@ -74,10 +108,20 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
         case PageItem::Text: {
             if (item.fill.isValid())
                 painter.fillRect(r, item.fill);
-            painter.setFont(item.font);
-            painter.setPen(item.color);
-            const qreal pad = scale.length(TextFitter::kPadding);
-            painter.drawText(r.adjusted(pad, 0, -pad, 0), item.flags, item.text);
+            if (!item.text.isEmpty()) {
+                if (!metrics || !(painter.font() == item.font)) {
+                    painter.setFont(item.font);
+                    metrics.emplace(item.font, painter.device());
+                }
+                painter.setPen(item.color);
+                const QRectF box = r.adjusted(pad, 0, -pad, 0);
+                const bool oneLine =
+                    !(item.flags & (Qt::TextWordWrap | Qt::AlignJustify)) && !item.text.contains(u'\n');
+                if (oneLine)
+                    drawLine(painter, *metrics, box, item.flags, item.text);
+                else
+                    painter.drawText(box, item.flags | Qt::TextDontClip, item.text);
+            }
             paintFrame(painter, item, r, scale);
             break;
         }
@@ -93,6 +137,18 @@ void ReportPainter::paintAll(QPagedPaintDevice &device, const PreparedReport &re
     if (!painter.begin(&device))
         throw ReportError(QStringLiteral("The report \"%1\" cannot be painted on this device").arg(report.title));
     painter.setRenderHint(QPainter::Antialiasing);
+    // Paper other than the report's own (chosen in the printer set-up): the
+    // page is scaled to fit it and centred.
+    const QSizeF paper = device.pageLayout().fullRectPoints().size();
+    const QSizeF page = report.pageLayout.fullRectPoints().size();
+    if (!paper.isEmpty() && !page.isEmpty() &&
+        (std::abs(paper.width() - page.width()) > 1 || std::abs(paper.height() - page.height()) > 1)) {
+        const qreal s = std::min(paper.width() / page.width(), paper.height() / page.height());
+        const qreal dotsPerPoint = device.logicalDpiX() / 72.0;
+        painter.translate((paper.width() - page.width() * s) / 2 * dotsPerPoint,
+                          (paper.height() - page.height() * s) / 2 * dotsPerPoint);
+        painter.scale(s, s);
+    }
     for (int i = first; i <= last; ++i) {
         if (i > first)
             device.newPage();

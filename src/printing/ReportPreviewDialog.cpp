@@ -1,70 +1,227 @@
 #include "ReportPreviewDialog.h"
 
+#include "DmConfig.h"
 #include "ReportError.h"
 #include "ReportOutput.h"
 #include "ReportPainter.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace printing {
 
+namespace {
+
+// Thai and English captions of the preview's controls.
+struct Caption {
+    const char *name;
+    const char *thai;
+    const char *english;
+};
+
+const Caption kCaptions[] = {
+    {"AcFirstPage", "หน้าแรก", "First page"},
+    {"AcPriorPage", "หน้าก่อน", "Previous page"},
+    {"AcNextPage", "หน้าถัดไป", "Next page"},
+    {"AcLastPage", "หน้าสุดท้าย", "Last page"},
+    {"AcZoomIn", "ขยาย", "Zoom in"},
+    {"AcZoomOut", "ย่อ", "Zoom out"},
+    {"AcFitWidth", "เต็มความกว้าง", "Page width"},
+    {"AcWholePage", "ทั้งหน้า", "Whole page"},
+    {"AcFind", "ค้นหา", "Find"},
+    {"AcSavePdf", "บันทึกเป็น PDF", "Save as PDF"},
+    {"AcPrint", "พิมพ์", "Print"},
+    {"AcPageSetup", "ตั้งค่าหน้ากระดาษ", "Page set-up"},
+    {"AcClose", "ปิด", "Close"},
+};
+
+QString caption(const char *name, bool thai)
+{
+    for (const Caption &c : kCaptions)
+        if (qstrcmp(c.name, name) == 0)
+            return QString::fromUtf8(thai ? c.thai : c.english);
+    return QString::fromLatin1(name);
+}
+
+QString defaultFileNameAsker(QWidget *parent, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, QStringLiteral("PDF (*.pdf)"));
+}
+
+} // namespace
+
 ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, bool allowPrinting, QPrinter &printer,
                                          QWidget *parent)
-    : QDialog(parent), m_report(report), m_printer(printer)
+    : QDialog(parent), m_report(report), m_printer(printer), m_askFileName(defaultFileNameAsker)
 {
     setObjectName("ReportPreviewDialog");
-    setWindowTitle(report.title.isEmpty() ? QStringLiteral("Preview") : report.title);
-    m_printer.setPageLayout(report.pageLayout);
+    m_thai = app::TDMConfig::instance().ThaiPrompts;
+    setWindowTitle(report.title.isEmpty() ? (m_thai ? QStringLiteral("แสดงตัวอย่างก่อนพิมพ์") : QStringLiteral("Preview"))
+                                          : report.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    if (!ReportOutput::instance().keepsPrinterLayout())
+        m_printer.setPageLayout(report.pageLayout);
     m_printer.setFullPage(true);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName("PreviewToolBar");
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName("PreviewToolBar");
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName("PreviewView");
     connect(m_view, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter *target) { ReportPainter::paintAll(*target, m_report); });
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::showPageNumber);
 
-    auto add = [&](const QString &name, const QString &text, const QKeySequence &key, auto slot) {
-        QAction *action = toolBar->addAction(text);
+    auto add = [&](const char *name, const QKeySequence &key, auto slot) {
+        QAction *action = m_toolBar->addAction(caption(name, m_thai));
         action->setObjectName(name);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add("AcZoomIn", tr("Zoom in"), QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
-    add("AcZoomOut", tr("Zoom out"), QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
-    add("AcFitWidth", tr("Page width"), QKeySequence(), [this] { m_view->fitToWidth(); });
-    add("AcWholePage", tr("Whole page"), QKeySequence(), [this] { m_view->fitInView(); });
-    toolBar->addSeparator();
-    add("AcFirstPage", tr("First"), QKeySequence(Qt::Key_Home), [this] { m_view->setCurrentPage(1); });
-    add("AcPriorPage", tr("Previous"), QKeySequence(Qt::Key_PageUp),
-        [this] { m_view->setCurrentPage(m_view->currentPage() - 1); });
-    add("AcNextPage", tr("Next"), QKeySequence(Qt::Key_PageDown),
-        [this] { m_view->setCurrentPage(m_view->currentPage() + 1); });
-    add("AcLastPage", tr("Last"), QKeySequence(Qt::Key_End), [this] { m_view->setCurrentPage(m_view->pageCount()); });
-    toolBar->addSeparator();
-    if (allowPrinting) {
-        add("AcPrint", tr("Print"), QKeySequence::Print, [this] { printReport(); });
-        add("AcPageSetup", tr("Page set-up"), QKeySequence(), [this] { setUpPage(); });
-        toolBar->addSeparator();
-    }
-    add("AcClose", tr("Close"), QKeySequence(), [this] { accept(); });
+    add("AcFirstPage", QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(1); });
+    add("AcPriorPage", QKeySequence(Qt::Key_PageUp), [this] { goToPage(currentPage() - 1); });
+    m_pageNumber = new QSpinBox(this);
+    m_pageNumber->setObjectName("PageNumber");
+    m_pageNumber->setRange(1, std::max(1, report.pageCount()));
+    m_pageNumber->setKeyboardTracking(false);
+    m_toolBar->addWidget(m_pageNumber);
+    m_pageCount = new QLabel(this);
+    m_pageCount->setObjectName("PageCount");
+    m_pageCount->setText((m_thai ? QStringLiteral(" จาก %1 หน้า ") : QStringLiteral(" of %1 ")).arg(report.pageCount()));
+    m_toolBar->addWidget(m_pageCount);
+    connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page); });
+    add("AcNextPage", QKeySequence(Qt::Key_PageDown), [this] { goToPage(currentPage() + 1); });
+    add("AcLastPage", QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(m_report.pageCount()); });
+    m_toolBar->addSeparator();
 
-    auto *pages = new QLabel(tr("%n page(s)", nullptr, report.pageCount()), this);
-    pages->setObjectName("PageCount");
-    toolBar->addWidget(pages);
+    add("AcZoomOut", QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName("Zoom");
+    m_zoom->addItem(caption("AcFitWidth", m_thai), -1);
+    m_zoom->addItem(caption("AcWholePage", m_thai), -2);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300})
+        m_zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
+    m_toolBar->addWidget(m_zoom);
+    connect(m_zoom, &QComboBox::activated, this, [this](int index) {
+        const int value = m_zoom->itemData(index).toInt();
+        if (value == -1)
+            m_view->fitToWidth();
+        else if (value == -2)
+            m_view->fitInView();
+        else
+            setZoomPercent(value);
+    });
+    add("AcZoomIn", QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
+    m_toolBar->addSeparator();
+
+    m_findText = new QLineEdit(this);
+    m_findText->setObjectName("FindText");
+    m_findText->setPlaceholderText(caption("AcFind", m_thai));
+    m_findText->setMaximumWidth(160);
+    m_toolBar->addWidget(m_findText);
+    QAction *find = add("AcFind", QKeySequence::Find, [this] { findNext(m_findText->text()); });
+    connect(m_findText, &QLineEdit::returnPressed, find, &QAction::trigger);
+    m_toolBar->addSeparator();
+
+    add("AcSavePdf", QKeySequence::Save, [this] { saveAsPdf(); });
+    if (allowPrinting) {
+        add("AcPrint", QKeySequence::Print, [this] { printReport(); });
+        add("AcPageSetup", QKeySequence(), [this] { setUpPage(); });
+    }
+    m_toolBar->addSeparator();
+    add("AcClose", QKeySequence(), [this] { accept(); });
+
+    m_status = new QLabel(this);
+    m_status->setObjectName("PreviewStatus");
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolBar);
-    layout->addWidget(m_view);
-    resize(900, 1000);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
+
+    // As large as the screen allows, never taller than it.
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::min(room.width() - 40, std::max(900, room.width() * 2 / 3)), room.height() - 60);
+    m_view->fitToWidth();
+}
+
+int ReportPreviewDialog::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void ReportPreviewDialog::goToPage(int page)
+{
+    page = std::clamp(page, 1, std::max(1, m_report.pageCount()));
+    m_view->setCurrentPage(page);
+    showPageNumber();
+}
+
+void ReportPreviewDialog::showPageNumber()
+{
+    const QSignalBlocker block(m_pageNumber);
+    m_pageNumber->setValue(m_view->currentPage());
+}
+
+void ReportPreviewDialog::setZoomPercent(int percent)
+{
+    // The preview's zoom factor 1 shows the page at the screen's resolution.
+    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_view->setZoomFactor(percent / 100.0 * logicalDpiX() / m_printer.resolution());
+}
+
+int ReportPreviewDialog::findNext(const QString &text)
+{
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    const int pages = m_report.pageCount();
+    for (int step = 1; step <= pages; ++step) {
+        const int index = (currentPage() - 1 + step) % pages;
+        for (const PageItem &item : m_report.pages[index].items) {
+            if (item.kind == PageItem::Text && item.text.contains(wanted, Qt::CaseInsensitive)) {
+                goToPage(index + 1);
+                m_status->setText(m_thai ? QStringLiteral("พบ \"%1\" ในหน้า %2").arg(wanted).arg(index + 1)
+                                         : QStringLiteral("\"%1\" found on page %2").arg(wanted).arg(index + 1));
+                return index + 1;
+            }
+        }
+    }
+    m_status->setText(m_thai ? QStringLiteral("ไม่พบ \"%1\"").arg(wanted)
+                             : QStringLiteral("\"%1\" not found").arg(wanted));
+    return 0;
+}
+
+void ReportPreviewDialog::saveAsPdf()
+{
+    QString name = m_report.title.isEmpty() ? QStringLiteral("report") : m_report.title;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = m_askFileName(this, QDir::current().filePath(name + QStringLiteral(".pdf")));
+    if (file.isEmpty())
+        return;
+    try {
+        ReportPainter::exportPdf(m_report, file);
+        m_status->setText((m_thai ? QStringLiteral("บันทึก %1 แล้ว") : QStringLiteral("Saved %1")).arg(file));
+    } catch (const ReportError &e) {
+        m_status->setText(e.message());
+        QMessageBox::warning(this, windowTitle(), e.message());
+    }
 }
 
 void ReportPreviewDialog::printReport()
@@ -75,8 +232,10 @@ void ReportPreviewDialog::printReport()
 void ReportPreviewDialog::setUpPage()
 {
     QPageSetupDialog dialog(&m_printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
+        ReportOutput::instance().keepPrinterLayout();
         m_view->updatePreview();
+    }
 }
 
 } // namespace printing

@@ -46,6 +46,10 @@ private slots:
         QTest::newRow("bad part") << "ONHANDQUANTITYLSUNIT" << QVariantList{30, 2, 3} << "30 IDERROR";
         QTest::newRow("part of fraction 1") << "ONHANDQUANTITYLSUNIT" << QVariantList{5, 1, 2} << "5 PCS";
         QTest::newRow("part unknown unit") << "ONHANDQUANTITYLSUNIT" << QVariantList{5, 99, 1} << "5 ERROR";
+        QTest::newRow("onhand binary residue") << "ONHANDQUANTITY" << QVariantList{35.9999999995, 2} << "3 BOX";
+        QTest::newRow("onhand product residue") << "ONHANDQUANTITY" << QVariantList{0.1 * 3 * 120, 2} << "3 BOX";
+        QTest::newRow("parts of a residue") << "ONHANDQUANTITYLSUNIT" << QVariantList{35.9999999995, 2, 2} << "";
+        QTest::newRow("stock unknown unit") << "FRACSMALLBYSTOCK" << QVariantList{-1.5, 99} << "1.5 ERROR";
         QTest::newRow("half") << "FRACSMALLBYSTOCK" << QVariantList{2.5, 2} << "2;1/2  BOX";
         QTest::newRow("quarter") << "FRACSMALLBYSTOCK" << QVariantList{0.25, 2} << ";1/4  BOX";
         QTest::newRow("nothing") << "FRACSMALLBYSTOCK" << QVariantList{0, 2} << ";0  BOX";
@@ -67,14 +71,29 @@ private slots:
         m_db->execute("update Config set OnhandDecimal = 2, UnitLeft = '(', UnitRight = ')'");
         QCOMPARE(call("ONHANDQUANTITY", {30, 2}), QStringLiteral("2 (BOX) 6.00 (PCS)"));
         QCOMPARE(call("ONHANDQUANTITY", {0, 2}), QStringLiteral("0 (BOX)"));
+        QCOMPARE(call("ONHANDQUANTITY", {35.9999999995, 2}), QStringLiteral("3 (BOX)"));
+        QCOMPARE(call("ONHANDQUANTITY", {30.004, 2}), QStringLiteral("2 (BOX) 6.00 (PCS)"));
         // The split parts use neither brackets nor the Config decimals.
         QCOMPARE(call("ONHANDQUANTITYLSUNIT", {30, 2, 2}), QStringLiteral(" 6 PCS"));
     }
 
+    // Without a stock unit to divide by, the run ends with one message
+    // that names the function once.
     void stockQuantityWithoutStockUnitFails()
     {
         QVERIFY_THROWS_EXCEPTION(ReportError, call("FRACSMALLBYSTOCK", {1, 4}));
-        QVERIFY_THROWS_EXCEPTION(ReportError, call("FRACSMALLBYSTOCK", {1, 99}));
+        Report report;
+        report.loadFromFile(printfixture::writeFile(
+            m_dir, "S.frf",
+            "<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"90\" height=\"5\">"
+            "[FRACSMALLBYSTOCK(1, 4)]</text></band></report>"));
+        try {
+            report.prepare();
+            QFAIL("a quantity without a stock unit was printed");
+        } catch (const ReportError &e) {
+            QCOMPARE(e.message().count("FRACSMALLBYSTOCK"), 2); // the expression and the function's message
+            QVERIFY2(e.message().contains("FRACSMALLBYSTOCK: the product of unit 4"), qPrintable(e.message()));
+        }
     }
 
     void otherNamesAreNotOurs()

@@ -1,0 +1,159 @@
+#include "DmConfig.h"
+#include "PrintFixture.h"
+#include "ReportOutput.h"
+#include "ReportPreviewDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPrinter>
+#include <QScreen>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace printing;
+
+namespace {
+
+// Three A4 pages, "needle" on page 2.
+PreparedReport threePages()
+{
+    PreparedReport report;
+    report.title = "Three pages";
+    report.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    for (int page = 1; page <= 3; ++page) {
+        PageItem item;
+        item.rect = QRectF(20, 20, 120, 10);
+        item.text = page == 2 ? QStringLiteral("the needle is here") : QStringLiteral("page %1 text").arg(page);
+        item.font = QFont("Garuda", 12);
+        item.flags = Qt::AlignLeft | Qt::AlignVCenter;
+        ReportPage p;
+        p.items << item;
+        report.pages << p;
+    }
+    return report;
+}
+
+QString pdfPageSize(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(out);
+    return m.hasMatch()
+               ? QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()))
+               : out;
+}
+
+} // namespace
+
+// The preview window and the printer: page turning, find, zoom, save as PDF,
+// captions in the session's language, a window that fits the screen; and
+// printing on the paper chosen in the set-up.
+class TestReportOutput : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void previewCaptionsFollowThePrompts_data()
+    {
+        QTest::addColumn<bool>("thai");
+        QTest::addColumn<QString>("print");
+        QTest::addColumn<QString>("find");
+        QTest::newRow("thai") << true << QStringLiteral("พิมพ์") << QStringLiteral("ค้นหา");
+        QTest::newRow("english") << false << "Print"
+                                 << "Find";
+    }
+    void previewCaptionsFollowThePrompts()
+    {
+        QFETCH(bool, thai);
+        QFETCH(QString, print);
+        QFETCH(QString, find);
+        app::TDMConfig::instance().ThaiPrompts = thai;
+        const PreparedReport report = threePages();
+        QPrinter printer(QPrinter::ScreenResolution);
+        ReportPreviewDialog dialog(report, true, printer);
+        QCOMPARE(dialog.findChild<QAction *>("AcPrint")->text(), print);
+        QCOMPARE(dialog.findChild<QAction *>("AcFind")->text(), find);
+        QVERIFY(dialog.findChild<QAction *>("AcSavePdf"));
+        // Never taller than the screen (768 pixels on small laptops).
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(dialog.height() <= screen.height(), qPrintable(QString::number(dialog.height())));
+        QVERIFY(dialog.width() <= screen.width());
+
+        ReportPreviewDialog previewOnly(report, false, printer);
+        QVERIFY(!previewOnly.findChild<QAction *>("AcPrint"));
+        QVERIFY(!previewOnly.findChild<QAction *>("AcPageSetup"));
+        QVERIFY(previewOnly.findChild<QAction *>("AcSavePdf"));
+    }
+
+    void previewTurnsPagesFindsAndSaves()
+    {
+        app::TDMConfig::instance().ThaiPrompts = true;
+        const PreparedReport report = threePages();
+        QPrinter printer(QPrinter::ScreenResolution);
+        ReportPreviewDialog dialog(report, true, printer);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *pageNumber = dialog.findChild<QSpinBox *>("PageNumber");
+        QCOMPARE(pageNumber->maximum(), 3);
+        pageNumber->setValue(3);
+        QCOMPARE(dialog.currentPage(), 3);
+        dialog.findChild<QAction *>("AcFirstPage")->trigger();
+        QCOMPARE(dialog.currentPage(), 1);
+        QCOMPARE(pageNumber->value(), 1);
+        dialog.findChild<QAction *>("AcNextPage")->trigger();
+        QCOMPARE(dialog.currentPage(), 2);
+        dialog.findChild<QAction *>("AcLastPage")->trigger();
+        QCOMPARE(pageNumber->value(), 3);
+
+        // Find from the page after the current one, wrapping round.
+        QCOMPARE(dialog.findNext("NEEDLE"), 2);
+        QCOMPARE(dialog.currentPage(), 2);
+        QCOMPARE(dialog.findNext("nowhere"), 0);
+        QCOMPARE(dialog.currentPage(), 2);
+
+        // Zoom entries: page width, whole page and percentages.
+        auto *zoom = dialog.findChild<QComboBox *>("Zoom");
+        QVERIFY(zoom->count() >= 5);
+        QVERIFY(zoom->findText("100 %") >= 0);
+
+        const QString pdf = m_dir.filePath("saved.pdf");
+        dialog.setFileNameAsker(
+            [&](QWidget *, const QString &suggested) { return suggested.endsWith(".pdf") ? pdf : QString(); });
+        dialog.findChild<QAction *>("AcSavePdf")->trigger();
+        QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY(printfixture::pdfText(pdf).contains("the needle is here"));
+    }
+
+    // The paper chosen in the printer set-up is kept: the report is fitted
+    // onto it rather than the printer being reset to the template's page.
+    void printingKeepsThePaperChosenInTheSetUp()
+    {
+        auto printerTo = [&](const QString &file) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            return printer;
+        };
+        const PreparedReport report = threePages();
+
+        const QString plain = m_dir.filePath("plain.pdf");
+        PrinterOutput untouched(printerTo(plain));
+        untouched.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF()));
+        untouched.print(report);
+        QCOMPARE(pdfPageSize(plain), QStringLiteral("595 x 842")); // no set-up: the template's A4
+
+        const QString chosen = m_dir.filePath("chosen.pdf");
+        PrinterOutput output(printerTo(chosen));
+        output.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF()));
+        output.keepPrinterLayout(); // what an accepted set-up dialog does
+        output.print(report);
+        QCOMPARE(pdfPageSize(chosen), QStringLiteral("595 x 420"));
+        QVERIFY(printfixture::pdfText(chosen).contains("the needle is here"));
+    }
+};
+
+QTEST_MAIN(TestReportOutput)
+#include "test_report_output.moc"
