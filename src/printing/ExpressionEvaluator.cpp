@@ -120,6 +120,15 @@ QDateTime storedDate(QStringView text)
 
 } // namespace
 
+QString formatDate(const QDateTime &moment, const QString &format)
+{
+    if (!format.contains(QLatin1String("bbbb")))
+        return moment.toString(format);
+    QString f = format;
+    f.replace(QLatin1String("bbbb"), QString::number(moment.date().year() + 543));
+    return moment.toString(f);
+}
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QDateTime)
@@ -163,7 +172,7 @@ QString ScriptBridge::formatNumber(const QVariant &value, const QString &picture
 QString ScriptBridge::formatDate(const QVariant &value, const QString &format)
 {
     const QDateTime dt = toDateTime(value);
-    return dt.isValid() ? dt.toString(format) : QString();
+    return dt.isValid() ? printing::formatDate(dt, format) : QString();
 }
 
 QString ScriptBridge::thaiDate(const QVariant &value)
@@ -309,7 +318,7 @@ QString ExpressionEvaluator::dateText(const QString &text, const QString &format
         if (m_dates.size() > 4096)
             m_dates.clear();
         const QDateTime dt = toDateTime(text);
-        found = m_dates.insert(key, dt.isValid() ? dt.toString(format) : QString());
+        found = m_dates.insert(key, dt.isValid() ? formatDate(dt, format) : QString());
     }
     return *found;
 }
@@ -319,7 +328,7 @@ QString ExpressionEvaluator::toText(const QJSValue &value, const QString &number
     if (value.isUndefined() || value.isNull())
         return {};
     if (value.strictlyEquals(m_dateConstructor))
-        return m_runTime.toString(dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
+        return formatDate(m_runTime, dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
     if (value.isNumber()) {
         const double v = value.toNumber();
         if (!numberFormat.isEmpty())
@@ -328,8 +337,7 @@ QString ExpressionEvaluator::toText(const QJSValue &value, const QString &number
                                                                              : QString::number(v, 'g', 15);
     }
     if (value.isDate()) {
-        const QDateTime dt = value.toDateTime();
-        return dt.toString(dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
+        return formatDate(value.toDateTime(), dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
     }
     const QString text = value.toString();
     if (!numberFormat.isEmpty()) {

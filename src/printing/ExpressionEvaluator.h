@@ -87,5 +87,8 @@ private:
 // read as they stand, without a time zone (UTC), so that printing them
 // never shifts an hour.
 QDateTime toDateTime(const QVariant &value);
+// Formats a date as QDateTime::toString does; "bbbb" is the year of the
+// Buddhist era (the Christian year + 543), as Thai official forms print it.
+QString formatDate(const QDateTime &moment, const QString &format);
 
 } // namespace printing

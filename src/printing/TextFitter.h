@@ -17,7 +17,7 @@ namespace printing {
 class TextFitter {
 public:
     // Texts keep this distance from the left and right edges of their box.
-    static constexpr qreal kPadding = 0.5;
+    static constexpr qreal kPadding = 1.0;
     // The smallest a font is made to fit a box, as a share of its size.
     static constexpr qreal kMinimumScale = 0.75;
 

@@ -37,6 +37,7 @@ class TestSampleTemplates : public QObject {
 
     struct Printed {
         QString form;    // text of the printed form
+        QString joined;  // every text of the form, joined without separators
         QString voucher; // text of the accounting voucher printed after it
         QStringList shown;
         QStringList overflows; // texts of the form and voucher cut by their boxes
@@ -73,6 +74,8 @@ class TestSampleTemplates : public QObject {
         out.shown = m_env->prompter().texts();
         for (const PreparedReport &r : m_output->printed)
             out.overflows += r.overflows;
+        if (!m_output->printed.isEmpty())
+            out.joined = m_output->printed[0].texts().join(QString());
         if (m_output->printed.size() == 2) {
             out.form = pdfText(m_output->printed[0], name);
             out.voucher = pdfText(m_output->printed[1], name + "_voucher");
@@ -217,11 +220,10 @@ private slots:
                                                      "255.00",    "27,855.00", "28,295.00"};
         // The certificate window sets no document year.
         QTest::newRow("certificate") << "HOLDINGTAX" << no("WT") << 0
-                                     << QStringList{"0105551234567", "0105559876543",
-                                                    no("WT"),        "8,500.00",
-                                                    "255.00",        "18,500.00",
-                                                    "185.00",        "27,000.00",
-                                                    "440.00",        QString::number(m_year + 543)}
+                                     << QStringList{no("WT"), "8,500.00",
+                                                    "255.00", "18,500.00",
+                                                    "185.00", "27,000.00",
+                                                    "440.00", QStringLiteral("20/03/%1").arg(m_year + 543)}
                                      << "สี่ร้อยสี่สิบบาทถ้วน" << QStringList{};
     }
     void templates()
@@ -242,9 +244,15 @@ private slots:
             QVERIFY2(flat.contains(e), qPrintable(printCode + " lacks " + e + "\n" + printed.form));
         QVERIFY2(printfixture::thaiBase(printed.form).contains(printfixture::thaiBase(thaiWords)),
                  qPrintable(printed.form));
+        // A deposit's remark is not preceded by a second "deposit".
+        QVERIFY2(!printed.joined.contains(QStringLiteral("เงินมัดจำ มัดจำ")), qPrintable(printed.joined));
         QVERIFY2(flat.contains("ADMIN") || printCode == u"HOLDINGTAX", "the page footer names who printed");
         if (printCode == u"HOLDINGTAX") {
             QCOMPARE(m_output->printed[0].pageCount(), 2); // the payee's two copies
+            // Every date in the Buddhist era, as the issue date; the tax
+            // numbers digit by digit in their 13 boxes.
+            QVERIFY2(!flat.contains(QStringLiteral("/%1").arg(m_year)), qPrintable(printed.form));
+            QVERIFY(printed.joined.contains("0105551234567") && printed.joined.contains("0105559876543"));
             QVERIFY(printfixture::thaiBase(printed.form).contains(printfixture::thaiBase("หนังสือรับรองการหักภาษี ณ ที่จ่าย")));
         }
 
@@ -263,6 +271,42 @@ private slots:
             for (const QString &e : voucher)
                 QVERIFY2(v.contains(e), qPrintable("voucher lacks " + e + "\n" + printed.voucher));
         }
+    }
+
+    // A payment of many lines: every further page names the company and the
+    // document, and says it continues.
+    void continuationPagesNameTheDocument()
+    {
+        data::Connection &db = m_env->company();
+        data::Params p;
+        p.set("No", no("MEI", 2, 6));
+        p.set("Date", QStringLiteral("%1-03-21 00:00:00").arg(m_year));
+        db.execute("insert into FrMiscPdHd (Id, PdNo, PdDate, Department, CashAmount, ChqAmount, BankAmount,"
+                   " CompanyBank, Reference, Remark, Total, Expense, ExpenseAmount, SubType) values (805, :No, :Date,"
+                   " 22, 0, 0, 6000, 1, '', 'ค่าพิธีการศุลกากรหลายรายการ', 6000, 0, 0, 'EI')",
+                   p);
+        for (int line = 1; line <= 60; ++line) {
+            data::Params l;
+            l.set("RecNo", line);
+            l.set("Date", QStringLiteral("%1-03-21 00:00:00").arg(m_year));
+            db.execute("insert into FrMiscPdDt (FrMiscPdHd, RecNo, PdDocType, PdDocId, DocAmount, PaidAmount, PdDate)"
+                       " values (805, :RecNo, 'E', 2, 100, 100, :Date)",
+                       l);
+        }
+        const Printed printed = print("FRMISCPAID", no("MEI", 2, 6), m_year, "misc_payment_long");
+        QVERIFY(printed.overflows.isEmpty());
+        const QStringList pages = printed.form.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 2, qPrintable(printed.form));
+        for (int i = 1; i < pages.size(); ++i) {
+            const QString page = pages[i].simplified();
+            QVERIFY2(page.contains(no("MEI", 2, 6)) &&
+                         printfixture::thaiBase(page).contains(printfixture::thaiBase("(ต่อ)")),
+                     qPrintable(pages[i]));
+            QVERIFY2(printfixture::thaiBase(page).contains(printfixture::thaiBase("บริษัท เดโม่ เทรดดิ้ง")),
+                     qPrintable(pages[i]));
+        }
+        QVERIFY(!printfixture::thaiBase(pages[0]).contains(printfixture::thaiBase("(ต่อ)")));
+        QVERIFY(pages.last().simplified().contains("6,000.00"));
     }
 };
 
