@@ -178,10 +178,6 @@ private slots:
             else
                 QCOMPARE(vouchers, 1);
         }
-        QEXPECT_FAIL("",
-                     "cancelling a deposit does not remove its voucher yet (ledger clean-up on cancel is "
-                     "being added with the save guarantees); remove this line when it passes",
-                     Continue);
         QCOMPARE(cancelledWithVoucher, 0);
         QCOMPARE(c.scalar("select count(*) from GLHd h where h.GLFromDocCode = 'FRPRERCPT' and (select "
                           "round(sum(Debit) - sum(Credit), 2) from GLDt where GLHd = h.Id) <> 0")
