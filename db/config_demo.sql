@@ -5,7 +5,7 @@ INSERT INTO Company (Id, Code, Password, NameThai, NameEng, ShortName, Address1,
 VALUES (1, 'DEMO', '', 'บริษัท เดโม่ เทรดดิ้ง จำกัด', 'Demo Trading Co., Ltd.', 'DEMO',
         '99/9 อาคารเดโม่ทาวเวอร์ ชั้น 12', 'ถนนสีลม', 'แขวงสุริยวงศ์ เขตบางรัก', 'กรุงเทพมหานคร',
         11, '10500', '02-123-4567', '02-123-4568', 'account@demo-trading.example', '', '0105551234567',
-        printf('%04d-01-01 00:00:00', :ThisYear), :ThisYear, '', 'กองทุนสำรองเลี้ยงชีพ พนักงาน เดโม่')
+        DATEFROMPARTS(:ThisYear, 1, 1), :ThisYear, '', 'กองทุนสำรองเลี้ยงชีพ พนักงาน เดโม่')
 /
 INSERT INTO CompanyConfig (Id, Company, PicturePath, Public_Price_IE, DefaultWh, POS1_Wh, POS1_TaxCode, POS1_Price_IE,
                            POS1_PriceType, POS1_SumDetail, DefaultPosComPort, DefaultTax, DefaultPosMenuId)

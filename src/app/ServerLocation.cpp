@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace app {
 
@@ -26,19 +27,29 @@ ServerLocation ServerLocation::parse(const QString &serverName, const QString &w
         return l;
     }
     l.user = QString::fromLatin1(FixedUser);
-    l.password = QString::fromLatin1(FixedPassword);
     if (name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)) {
+        // No password is built in for this engine: the name may carry one,
+        // else the server's password file answers (passfile=, PGPASSFILE or
+        // ~/.pgpass of the desk's user).
         const QUrl url(name);
+        const QUrlQuery query(url);
         l.engine = data::ConnectionSettings::Postgres;
         l.host = url.host();
         l.port = url.port(5432);
         if (!url.userName().isEmpty())
             l.user = url.userName();
-        if (!url.password().isEmpty())
-            l.password = url.password();
+        l.password = url.password();
+        const QString database = url.path().mid(1).trimmed();
+        l.serverDatabase = database.isEmpty() ? QString::fromLatin1(DefaultServerDatabase) : database;
+        if (query.hasQueryItem(QStringLiteral("passfile")))
+            l.passFile =
+                QDir::cleanPath(work.filePath(query.queryItemValue(QStringLiteral("passfile"), QUrl::FullyDecoded)));
+        if (query.hasQueryItem(QStringLiteral("connect_timeout")))
+            l.connectTimeout = qBound(1, query.queryItemValue(QStringLiteral("connect_timeout")).toInt(), 300);
         return l;
     }
+    l.password = QString::fromLatin1(FixedPassword);
     l.engine = data::ConnectionSettings::SqlServer;
     l.host = serverName; // the name as it stands, as the suite's launcher wrote it
     return l;
@@ -56,6 +67,9 @@ data::ConnectionSettings ServerLocation::settingsFor(const QString &databaseName
     s.port = port;
     s.user = user;
     s.password = password;
+    s.serverDatabase = serverDatabase;
+    s.passFile = passFile;
+    s.connectTimeout = connectTimeout;
     return s;
 }
 

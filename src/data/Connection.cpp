@@ -17,12 +17,20 @@ QHash<QString, Connection *> &registry()
     return connections;
 }
 
+Connection::StatementObserver &statementObserver()
+{
+    static Connection::StatementObserver observer;
+    return observer;
+}
+
 QString key(const QString &alias)
 {
     return alias.trimmed().toUpper();
 }
 
-QString engineText(const QSqlError &e)
+} // namespace
+
+QString engineErrorText(const QSqlError &e)
 {
     QString t = e.databaseText();
     if (t.isEmpty())
@@ -31,7 +39,18 @@ QString engineText(const QSqlError &e)
         t = e.driverText();
     return t;
 }
-} // namespace
+
+std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine)
+{
+    switch (engine) {
+    case ConnectionSettings::Sqlite:
+        return makeSqliteDialect();
+    case ConnectionSettings::Postgres:
+        return makePostgresDialect();
+    default:
+        throw DbError(QStringLiteral("Database engine not available in this build"));
+    }
+}
 
 QString toPositional(const QString &sql, QStringList *names)
 {
@@ -92,15 +111,9 @@ Connection::Connection(const QString &alias, const ConnectionSettings &settings)
     : m_alias(alias), m_settings(settings),
       m_qtName(alias + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    switch (settings.engine) {
-    case ConnectionSettings::Sqlite:
-        m_dialect = makeSqliteDialect();
-        break;
-    default:
-        throw DbError(QStringLiteral("Database engine not available in this build"));
-    }
+    m_dialect = makeDialect(settings.engine);
     try {
-        openDatabase();
+        m_dialect->open(*this);
     } catch (...) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -115,6 +128,8 @@ Connection::Connection(const QString &alias, const ConnectionSettings &settings)
 struct Connection::Prepared {
     QSqlQuery query;
     QStringList names;
+    QString positional;
+    bool direct = false;
 };
 
 Connection::~Connection()
@@ -127,55 +142,6 @@ Connection::~Connection()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_qtName);
-}
-
-void Connection::openDatabase()
-{
-    const QString path = m_settings.filePath;
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
-    if (!info.isReadable())
-        throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
-    // An empty file would silently become an empty database.
-    if (m_settings.existingDatabase && info.size() == 0)
-        throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล (database file is empty)").arg(path));
-    // Opened read-only, the database would fail only at the first save, and
-    // keep failing after the permission is mended; the folder must take the
-    // engine's log files as well.
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-        throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์ "
-                                     "(database file is read-only)")
-                          .arg(path));
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
-    db.setDatabaseName(path);
-    // Several copies of the program write the same files: wait a few
-    // seconds for a lock another desk holds, then say so.
-    db.setConnectOptions(m_dialect->connectOptions(BusyTimeoutMs));
-    if (!db.open())
-        throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, engineText(db.lastError())));
-
-    // A file that is not a database only fails on its first read.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString why = engineText(probe.lastError());
-        probe.finish();
-        db.close();
-        throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, why));
-    }
-    probe.finish();
-    m_dialect->configureConnection(db);
-
-    if (!m_settings.attachConfigFile.isEmpty()) {
-        const QFileInfo cfg(m_settings.attachConfigFile);
-        if (!cfg.exists())
-            throw DbError(
-                QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(m_settings.attachConfigFile));
-        Params p;
-        p.set(QStringLiteral("File"), cfg.absoluteFilePath());
-        run(QStringLiteral("ATTACH DATABASE :File AS QLM_CONFIG"), p);
-    }
 }
 
 Connection &Connection::open(const QString &alias, const ConnectionSettings &settings)
@@ -218,21 +184,35 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_qtName, false);
 }
 
+void Connection::setStatementObserver(StatementObserver observer)
+{
+    statementObserver() = std::move(observer);
+}
+
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
     QStringList names;
     const QString positional = toPositional(sql, &names);
     QSqlQuery q(database());
     q.setForwardOnly(true);
+    if (names.isEmpty()) {
+        if (statementObserver())
+            statementObserver()(positional, {});
+        if (!q.exec(positional))
+            throw DbError(engineErrorText(q.lastError()), sql);
+        return q;
+    }
     if (!q.prepare(positional))
-        throw DbError(engineText(q.lastError()), sql);
+        throw DbError(engineErrorText(q.lastError()), sql);
     for (int i = 0; i < names.size(); ++i) {
         if (!params.contains(names[i]))
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(names[i]), sql);
         q.bindValue(i, m_dialect->toEngine(params.value(names[i])));
     }
+    if (statementObserver())
+        statementObserver()(positional, q.boundValues());
     if (!q.exec())
-        throw DbError(engineText(q.lastError()), sql);
+        throw DbError(engineErrorText(q.lastError()), sql);
     return q;
 }
 
@@ -243,8 +223,12 @@ QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
         auto fresh = std::make_shared<Prepared>();
         fresh->query = QSqlQuery(database());
         fresh->query.setForwardOnly(true);
-        if (!fresh->query.prepare(toPositional(sql, &fresh->names))) {
-            const QString why = engineText(fresh->query.lastError());
+        fresh->positional = toPositional(sql, &fresh->names);
+        // A statement without parameters (transaction control, schema
+        // changes, which some engines cannot prepare) runs as it stands.
+        fresh->direct = fresh->names.isEmpty();
+        if (!fresh->direct && !fresh->query.prepare(fresh->positional)) {
+            const QString why = engineErrorText(fresh->query.lastError());
             m_prepared.remove(sql);
             throw DbError(why, sql);
         }
@@ -256,8 +240,10 @@ QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
         q.bindValue(i, m_dialect->toEngine(params.value(entry->names[i])));
     }
-    if (!q.exec()) {
-        const QString why = engineText(q.lastError());
+    if (statementObserver())
+        statementObserver()(entry->positional, q.boundValues());
+    if (entry->direct ? !q.exec(entry->positional) : !q.exec()) {
+        const QString why = engineErrorText(q.lastError());
         q.finish();
         throw DbError(why, sql);
     }
@@ -329,6 +315,15 @@ QStringList splitScript(const QString &script)
     }
     flush();
     return statements;
+}
+
+Connection &Connection::cursorConnection()
+{
+    if (m_dialect->keepsHalfReadResults())
+        return *this;
+    if (!m_cursorConnection)
+        m_cursorConnection = std::make_unique<Connection>(m_alias + QStringLiteral("-cursor"), m_settings);
+    return *m_cursorConnection;
 }
 
 void Connection::startTransaction()

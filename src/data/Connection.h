@@ -5,9 +5,11 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -22,7 +24,12 @@ struct ConnectionSettings {
     QString host;         // server engines
     int port = 0;
     QString user;
-    QString password;
+    QString password; // empty: the engine's own password file, never one built in
+    // PostgreSQL: the server database that holds the configuration database
+    // and the company databases, each as a schema named after it.
+    QString serverDatabase;
+    QString passFile;       // PostgreSQL: password file, instead of PGPASSFILE or ~/.pgpass
+    int connectTimeout = 5; // server engines: seconds before an unreachable server is reported
     // Embedded company connection: configuration file attached as "QLM_CONFIG".
     QString attachConfigFile;
     // Embedded: the file must already be a database; a file of 0 bytes is
@@ -54,6 +61,13 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
     QSqlDatabase database() const;
     const Dialect &dialect() const { return *m_dialect; }
+    // The name of the Qt connection behind it (for the dialect that opens it).
+    QString qtConnectionName() const { return m_qtName; }
+
+    // Benchmarks: sees every statement just before it runs, with "?" markers
+    // and the values as they go to the engine. None by default.
+    using StatementObserver = std::function<void(const QString &positional, const QVariantList &values)>;
+    static void setStatementObserver(StatementObserver observer);
 
     // Runs one statement with named parameters; returns the rows affected.
     // execute(), scalar() and readRow() prepare each statement text once per
@@ -65,8 +79,9 @@ public:
     // The first row of a select as names and values (dates as dates);
     // false when there is none.
     bool readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values);
-    // Prepares and executes a statement with ":Name" parameters bound from params.
-    // Throws DbError with the engine's text on failure.
+    // Prepares and executes a statement with ":Name" parameters bound from params;
+    // a statement without parameters (transaction control, schema changes)
+    // is executed as it stands. Throws DbError with the engine's text on failure.
     QSqlQuery run(const QString &sql, const Params &params = {});
 
     // Runs a database procedure: a server procedure, or on the embedded
@@ -77,6 +92,12 @@ public:
     // parameters it names.
     void runScript(const QString &script, const Params &params = {});
 
+    // The connection a long read runs on (a search grid fetching its rows as
+    // it scrolls): this one, or, for an engine that drops the rest of a
+    // half-read result when another statement runs, a second connection to
+    // the same database (it sees committed rows only).
+    Connection &cursorConnection();
+
     void startTransaction();
     void commit();
     void rollback();
@@ -84,7 +105,6 @@ public:
 
 private:
     struct Prepared;
-    void openDatabase();
     // The prepared statement of that text, bound and executed; the caller
     // reads it at once and finish()es it.
     QSqlQuery &runPrepared(const QString &sql, const Params &params);
@@ -94,7 +114,14 @@ private:
     QString m_qtName;
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
+    std::unique_ptr<Connection> m_cursorConnection;
 };
+
+// The dialect of an engine; the one place that chooses by engine.
+std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine);
+
+// The engine's own text of a failed statement or connection.
+QString engineErrorText(const QSqlError &error);
 
 // Rewrites ":Name" placeholders to positional '?' markers, outside quoted
 // text, and returns the names in order of appearance. "::" is left alone.

@@ -13,53 +13,72 @@ namespace data {
 
 namespace {
 
-QString readScript(const QString &name)
+// The text of a shipped script; an engine whose syntax differs for that
+// script (the triggers) has its own, "<name>.<engine>.sql".
+QString readScript(const QString &name, const Dialect &dialect)
 {
-    QFile f(QStringLiteral(":/db/") + name);
+    QString stem = name;
+    stem.chop(4);
+    QFile own(QStringLiteral(":/db/%1.%2.sql").arg(stem, dialect.name()));
+    QFile shipped(QStringLiteral(":/db/") + name);
+    QFile &f = own.exists() ? own : shipped;
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Schema script %1 is missing from the program").arg(name));
     return QString::fromUtf8(f.readAll());
 }
 
-// Removes a database file with its journal files, so that a new database
-// starts empty; refuses to go on when a file cannot be removed.
-void removeDatabaseFile(const QString &path)
+void runScripts(Connection &c, const QStringList &scripts, const Params &params)
 {
-    for (const QString &suffix :
-         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        const QString file = path + suffix;
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ (cannot replace the database file)").arg(file));
-    }
+    for (const QString &script : scripts)
+        for (const QString &statement : splitScript(readScript(script, c.dialect())))
+            c.run(c.dialect().schemaStatement(statement), params);
 }
 
-void createEmptyFile(const QString &path)
+// Makes a new database of the settings from the schema scripts, then adds
+// the rows of the data scripts, all in one transaction.
+void buildDatabase(const ConnectionSettings &settings, const QStringList &schemaScripts, const QStringList &dataScripts,
+                   const Params &params)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("สร้างแฟ้มฐานข้อมูล %1 ไม่ได้: %2").arg(path, f.errorString()));
-}
-
-// Runs the scripts on a new database file, all in one transaction.
-void buildDatabase(const QString &path, const QStringList &scripts, const Params &params)
-{
-    removeDatabaseFile(path);
-    createEmptyFile(path);
-    ConnectionSettings settings;
-    settings.engine = ConnectionSettings::Sqlite;
-    settings.databaseName = QFileInfo(path).completeBaseName();
-    settings.filePath = path;
-    Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces), settings);
+    makeDialect(settings.engine)->createEmpty(settings);
+    // The new database stands alone while it is built, and starts empty.
+    ConnectionSettings building = settings;
+    building.existingDatabase = false;
+    building.attachConfigFile.clear();
+    Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces), building);
     c.startTransaction();
     try {
-        for (const QString &script : scripts)
-            c.runScript(readScript(script), params);
+        runScripts(c, schemaScripts, params);
+        c.dialect().finishSchema(c);
+        runScripts(c, dataScripts, params);
         c.commit();
     } catch (...) {
         c.rollback();
         throw;
     }
 }
+
+QString checkedCompanyName(const QString &companyDatabase)
+{
+    const QString name = companyDatabase.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        throw DbError(QStringLiteral("ชื่อฐานข้อมูลบริษัทไม่ถูกต้อง: '%1'").arg(companyDatabase));
+    if (name.compare(QStringLiteral("QLM_CONFIG"), Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("ชื่อฐานข้อมูลบริษัทซ้ำกับฐานข้อมูลระบบ: '%1'").arg(companyDatabase));
+    return name;
+}
+
+Params scriptParams(const QString &companyDatabase)
+{
+    const int year = QDate::currentDate().year();
+    Params params;
+    params.set(QStringLiteral("ThisYear"), year);
+    params.set(QStringLiteral("YY"), QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0')));
+    params.set(QStringLiteral("LastYY"), QStringLiteral("%1").arg((year - 1) % 100, 2, 10, QLatin1Char('0')));
+    params.set(QStringLiteral("DatabaseName"), companyDatabase);
+    return params;
+}
+
+const QStringList CompanySchema{QStringLiteral("company_schema.sql"), QStringLiteral("company_triggers.sql")};
 
 } // namespace
 
@@ -96,26 +115,34 @@ ConnectionSettings embeddedCompanySettings(const QString &folder, const QString 
 
 void createDatabases(const QString &folder, const QString &companyDatabase, bool withDemoData)
 {
-    const QString name = companyDatabase.trimmed();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        throw DbError(QStringLiteral("ชื่อฐานข้อมูลบริษัทไม่ถูกต้อง: '%1'").arg(companyDatabase));
-    if (name.compare(QStringLiteral("QLM_CONFIG"), Qt::CaseInsensitive) == 0)
-        throw DbError(QStringLiteral("ชื่อฐานข้อมูลบริษัทซ้ำกับฐานข้อมูลระบบ: '%1'").arg(companyDatabase));
+    const QString name = checkedCompanyName(companyDatabase);
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(folder));
+    createDatabases(embeddedConfigSettings(folder), embeddedCompanySettings(folder, name), withDemoData);
+}
 
-    Params params;
-    params.set(QStringLiteral("ThisYear"), QDate::currentDate().year());
-    params.set(QStringLiteral("DatabaseName"), name);
+void createDatabases(const ConnectionSettings &config, const ConnectionSettings &company, bool withDemoData)
+{
+    const QString name = checkedCompanyName(company.databaseName);
+    buildDatabase(config, {QStringLiteral("config_schema.sql")},
+                  withDemoData ? QStringList{QStringLiteral("config_demo.sql")} : QStringList(), scriptParams(name));
+    createCompanyDatabase(company, withDemoData);
+}
 
-    QStringList configScripts{QStringLiteral("config_schema.sql")};
-    QStringList companyScripts{QStringLiteral("company_schema.sql"), QStringLiteral("company_triggers.sql")};
-    if (withDemoData) {
-        configScripts << QStringLiteral("config_demo.sql");
-        companyScripts << QStringLiteral("company_demo.sql");
-    }
-    buildDatabase(configDatabaseFile(folder), configScripts, params);
-    buildDatabase(companyDatabaseFile(folder, name), companyScripts, params);
+void createConfigDatabase(const ConnectionSettings &config, bool withDemoData)
+{
+    buildDatabase(config, {QStringLiteral("config_schema.sql")},
+                  withDemoData ? QStringList{QStringLiteral("config_demo.sql")} : QStringList(),
+                  scriptParams(QStringLiteral("DEMO")));
+}
+
+void createCompanyDatabase(const ConnectionSettings &company, bool withDemoData)
+{
+    const QString name = checkedCompanyName(company.databaseName);
+    QStringList rows{QStringLiteral("company_setup.sql")};
+    if (withDemoData)
+        rows << QStringLiteral("company_demo.sql");
+    buildDatabase(company, CompanySchema, rows, scriptParams(name));
 }
 
 } // namespace data

@@ -21,4 +21,15 @@ ConnectionSettings embeddedCompanySettings(const QString &folder, const QString 
 // "DEMO" and holds the rows described in docs/demo-data.md.
 void createDatabases(const QString &folder, const QString &companyDatabase = "DEMO", bool withDemoData = true);
 
+// The same on any engine: the configuration database and a company database
+// at the places the settings name (company.databaseName is its name).
+void createDatabases(const ConnectionSettings &config, const ConnectionSettings &company, bool withDemoData);
+// The configuration database alone (its demo rows name the company database DEMO).
+void createConfigDatabase(const ConnectionSettings &config, bool withDemoData);
+// A company database alone, beside a configuration database that is kept:
+// schema, triggers and set-up rows (Config, chart of accounts and posting
+// set-up, number series, account periods, printable forms), with the demo
+// rows when asked.
+void createCompanyDatabase(const ConnectionSettings &company, bool withDemoData);
+
 } // namespace data

@@ -11,6 +11,7 @@
 namespace data {
 
 class Connection;
+struct ConnectionSettings;
 
 // Everything that differs between database engines. Statement texts stay as
 // written wherever the engine accepts them; a dialect supplies only the
@@ -20,6 +21,18 @@ public:
     virtual ~Dialect() = default;
 
     virtual QString name() const = 0;
+
+    // Opens the database the connection's settings name, on the Qt
+    // connection c.qtConnectionName(); throws DbError naming the place.
+    virtual void open(Connection &c) const = 0;
+    // Makes the place of a new, empty database of these settings, replacing
+    // a database of the same name.
+    virtual void createEmpty(const ConnectionSettings &settings) const = 0;
+    // One statement of the schema scripts (written for the embedded engine)
+    // as this engine reads it: column types, identities.
+    virtual QString schemaStatement(const QString &statement) const { return statement; }
+    // Runs after the schema scripts of a new database, before any row is added.
+    virtual void finishSchema(Connection &) const {}
     // Expression joining two text expressions.
     virtual QString concat(const QStringList &parts) const = 0;
     // A select of the first n rows: wraps "SELECT <rest>" as the engine wants.
@@ -31,6 +44,10 @@ public:
     virtual QString configTable(const QString &table) const = 0;
 
     virtual void beginTransaction(Connection &c) const = 0;
+    // Whether a result read in part stays readable while other statements
+    // run on the same connection (the PostgreSQL driver fetches row by row
+    // and drops the rest when another statement runs).
+    virtual bool keepsHalfReadResults() const { return true; }
     // While on, the connection refuses every statement that would change
     // data (report datasets run so).
     virtual void setReadOnly(Connection &c, bool readOnly) const = 0;
@@ -70,6 +87,7 @@ public:
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();
+std::unique_ptr<Dialect> makePostgresDialect();
 // Installs the server functions the statements use (LEN, LEFT, YEAR ...).
 void registerSqliteFunctions(QSqlDatabase &db);
 

@@ -1,5 +1,7 @@
 #include "EmbeddedProcedures.h"
 
+#include "DbError.h"
+
 namespace data {
 
 // Defined with the procedures of each area.
@@ -14,6 +16,14 @@ void registerStandardProcedures()
     registerNumberingProcedures();
     registerLedgerProcedures();
     registerReportProcedures();
+}
+
+void runEmbeddedProcedure(Connection &c, const QString &name, Params &params)
+{
+    const EmbeddedProcedure *p = findEmbeddedProcedure(name);
+    if (!p)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    (*p)(c, params);
 }
 
 } // namespace data

@@ -9,8 +9,9 @@ namespace data {
 
 class Connection;
 
-// On the embedded engine the database procedures are C++ functions run on the
-// caller's connection and inside the caller's transaction. They read their
+// The database procedures are C++ functions run on the caller's connection
+// and inside the caller's transaction, on every engine: one text of each
+// rule, in portable SQL, whatever holds the data. They read their
 // inputs from params and write their outputs back into it; a failure throws
 // DbError, exactly as a server procedure raises an error.
 using EmbeddedProcedure = std::function<void(Connection &, Params &)>;
@@ -18,6 +19,10 @@ using EmbeddedProcedure = std::function<void(Connection &, Params &)>;
 void registerEmbeddedProcedure(const QString &name, EmbeddedProcedure procedure);
 // Null when no procedure of that name (any case) exists.
 const EmbeddedProcedure *findEmbeddedProcedure(const QString &name);
+
+// Runs the procedure of that name on the connection; throws DbError in the
+// server's wording when there is none.
+void runEmbeddedProcedure(Connection &c, const QString &name, Params &params);
 
 // Installs the procedures of both databases; defined with the procedures.
 void registerStandardProcedures();

@@ -10,6 +10,7 @@
 #include "Money.h"
 
 #include <QDateTime>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -46,6 +47,13 @@ bool isYes(const QVariant &v)
 class Row {
 public:
     explicit Row(const QSqlQuery &q) : m_record(q.record()) {}
+    Row(const QStringList &names, const QVector<QVariant> &values)
+    {
+        for (int i = 0; i < names.size(); ++i) {
+            m_record.append(QSqlField(names[i]));
+            m_record.setValue(i, values[i]);
+        }
+    }
     QVariant operator[](const char *field) const { return m_record.value(QString::fromLatin1(field)); }
 
 private:
@@ -53,6 +61,18 @@ private:
 };
 
 // The rows of a select, read to the end.
+// The first row of a select, through the connection's prepared statements
+// (a document's header is read at every posting); none when there is none.
+std::vector<Row> readOne(Connection &c, const QString &sql, const Params &params)
+{
+    QStringList names;
+    QVector<QVariant> values;
+    std::vector<Row> rows;
+    if (c.readRow(sql, params, &names, &values))
+        rows.emplace_back(names, values);
+    return rows;
+}
+
 std::vector<Row> readAll(Connection &c, const QString &sql, const Params &params)
 {
     std::vector<Row> rows;
@@ -192,11 +212,12 @@ private:
         }
         Params a;
         a.set(QStringLiteral("Code"), code);
-        QSqlQuery q = m_c.run(QStringLiteral("SELECT Id, Code, Name FROM GLAccount WHERE Code = :Code"), a);
-        if (!q.next())
+        QStringList names;
+        QVector<QVariant> row;
+        if (!m_c.readRow(QStringLiteral("SELECT Id, Code, Name FROM GLAccount WHERE Code = :Code"), a, &names, &row))
             throw DbError(QStringLiteral("ไม่พบรหัสบัญชี %1 ในผังบัญชี (account %1 of %2 %3 not in the chart)")
                               .arg(code, m_docCode, l.role));
-        return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+        return {row[0].toInt(), row[1].toString(), row[2].toString()};
     }
 
     Connection &m_c;
@@ -232,7 +253,7 @@ void postDeposit(Connection &c, Params &p, bool received)
     const Params q = docParams(p);
     const QString table = received ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid");
     const QString party = received ? QStringLiteral("FrCustomer") : QStringLiteral("FrVendor");
-    const auto rows = readAll(c,
+    const auto rows = readOne(c,
                               QStringLiteral("SELECT D.PreNo, D.PreDate, D.PreBahtAmount, D.PreCharge, D.Delflag, "
                                              "D.BeginBalance, B.AccountCode BankAccount, P.Name PartyName "
                                              "FROM %1 D LEFT JOIN CompanyBank B ON B.Id = D.CompanyBank "
@@ -281,7 +302,7 @@ void postSettlement(Connection &c, Params &p, bool receipt)
     const QString hdTable = receipt ? QStringLiteral("FrRCHD") : QStringLiteral("FrPDHD");
     const QString k = receipt ? QStringLiteral("Rc") : QStringLiteral("PD");
     const QString party = receipt ? QStringLiteral("FrCustomer") : QStringLiteral("FrVendor");
-    const auto heads = readAll(c,
+    const auto heads = readOne(c,
                                QStringLiteral("SELECT H.%1No DocNo, H.%1Date DocDate, H.%1Exchange Rate, "
                                               "H.%1BahtAmount Baht, H.%1Charge Charge, H.Discount, H.OverAmount, "
                                               "H.Delflag, B.AccountCode BankAccount, P.Name PartyName FROM %2 H "
@@ -348,7 +369,7 @@ void postSettlement(Connection &c, Params &p, bool receipt)
 void postMiscPayment(Connection &c, Params &p)
 {
     const Params q = docParams(p);
-    const auto heads = readAll(c,
+    const auto heads = readOne(c,
                                QStringLiteral("SELECT H.PdNo, H.PdDate, H.DelFlag, H.CashAmount, H.ChqAmount, "
                                               "H.BankAmount, H.ExpenseAmount, H.Discount, H.OverAmount, H.Project, "
                                               "H.Department, H.Reference, B.AccountCode BankAccount, "

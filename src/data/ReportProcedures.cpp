@@ -19,19 +19,23 @@ void printSettlement(Connection &c, Params &p)
     QString select;
     if (docCode == QLatin1String("FRRC"))
         select = QStringLiteral(
-            "SELECT :DocCode, :DocNo, :DocYear, F.RecNo, F.RcDoctype, 'ขาย', E.IvNo, E.IvDate, F.RcDocTotal, "
+            "SELECT :DocCode, :DocNo, CAST(:DocYear AS INTEGER), F.RecNo, F.RcDoctype, 'ขาย', E.IvNo, E.IvDate, "
+            "F.RcDocTotal, "
             "F.RcDocAmount, round(F.RcDocAmount * H.RcExchange, 2) FROM FrRcDt F JOIN FrRCHD H ON H.Id = F.FrRcHD "
             "JOIN EXIVHD E ON E.Id = F.RcDocId WHERE ltrim(rtrim(H.RcNo)) = :DocNo AND upper(F.RcDoctype) = 'I' "
-            "UNION ALL SELECT :DocCode, :DocNo, :DocYear, F.RecNo, F.RcDoctype, 'รับเงินมัดจำ', P.PreNo, P.PreDate, "
+            "UNION ALL SELECT :DocCode, :DocNo, CAST(:DocYear AS INTEGER), F.RecNo, F.RcDoctype, 'รับเงินมัดจำ', P.PreNo, "
+            "P.PreDate, "
             "F.RcDocTotal, F.RcDocAmount, round(F.RcDocAmount * H.RcExchange, 2) FROM FrRcDt F "
             "JOIN FrRCHD H ON H.Id = F.FrRcHD JOIN FrPreRcpt P ON P.Id = F.RcDocId "
             "WHERE ltrim(rtrim(H.RcNo)) = :DocNo AND upper(F.RcDoctype) = 'P' ORDER BY 4");
     else if (docCode == QLatin1String("FRPD"))
         select = QStringLiteral(
-            "SELECT :DocCode, :DocNo, :DocYear, F.RecNo, F.PDDoctype, 'ซื้อ', M.ImNo, M.ImDate, F.PDDocTotal, "
+            "SELECT :DocCode, :DocNo, CAST(:DocYear AS INTEGER), F.RecNo, F.PDDoctype, 'ซื้อ', M.ImNo, M.ImDate, "
+            "F.PDDocTotal, "
             "F.PDDocAmount, round(F.PDDocAmount * H.PDExchange, 2) FROM FrPDDT F JOIN FrPDHD H ON H.Id = F.FrPDHD "
             "JOIN IMHD M ON M.Id = F.PDDocId WHERE ltrim(rtrim(H.PDNo)) = :DocNo AND upper(F.PDDoctype) = 'M' "
-            "UNION ALL SELECT :DocCode, :DocNo, :DocYear, F.RecNo, F.PDDoctype, 'จ่ายเงินมัดจำ', P.PreNo, P.PreDate, "
+            "UNION ALL SELECT :DocCode, :DocNo, CAST(:DocYear AS INTEGER), F.RecNo, F.PDDoctype, 'จ่ายเงินมัดจำ', "
+            "P.PreNo, P.PreDate, "
             "F.PDDocTotal, F.PDDocAmount, round(F.PDDocAmount * H.PDExchange, 2) FROM FrPDDT F "
             "JOIN FrPDHD H ON H.Id = F.FrPDHD JOIN FrPrePaid P ON P.Id = F.PDDocId "
             "WHERE ltrim(rtrim(H.PDNo)) = :DocNo AND upper(F.PDDoctype) = 'D' ORDER BY 4");

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -43,6 +45,70 @@ QVariant parseDate(const QVariant &v)
 class SqliteDialect : public Dialect {
 public:
     QString name() const override { return QStringLiteral("sqlite"); }
+
+    void open(Connection &c) const override
+    {
+        const ConnectionSettings &s = c.settings();
+        const QString path = s.filePath;
+        const QFileInfo info(path);
+        if (!info.exists())
+            throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
+        if (!info.isReadable())
+            throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
+        // An empty file would silently become an empty database.
+        if (s.existingDatabase && info.size() == 0)
+            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล (database file is empty)").arg(path));
+        // Opened read-only, the database would fail only at the first save, and
+        // keep failing after the permission is mended; the folder must take the
+        // engine's log files as well.
+        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์ "
+                                         "(database file is read-only)")
+                              .arg(path));
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
+        db.setDatabaseName(path);
+        // Several copies of the program write the same files: wait a few
+        // seconds for a lock another desk holds, then say so.
+        db.setConnectOptions(connectOptions(Connection::BusyTimeoutMs));
+        if (!db.open())
+            throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, engineErrorText(db.lastError())));
+
+        // A file that is not a database only fails on its first read.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString why = engineErrorText(probe.lastError());
+            probe.finish();
+            db.close();
+            throw DbError(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(path, why));
+        }
+        probe.finish();
+        configureConnection(db);
+
+        if (!s.attachConfigFile.isEmpty()) {
+            const QFileInfo cfg(s.attachConfigFile);
+            if (!cfg.exists())
+                throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(s.attachConfigFile));
+            Params p;
+            p.set(QStringLiteral("File"), cfg.absoluteFilePath());
+            c.run(QStringLiteral("ATTACH DATABASE :File AS QLM_CONFIG"), p);
+        }
+    }
+
+    // A new database is a new, empty file (with no journal files left of an
+    // earlier one).
+    void createEmpty(const ConnectionSettings &s) const override
+    {
+        for (const QString &suffix :
+             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            const QString file = s.filePath + suffix;
+            if (QFileInfo::exists(file) && !QFile::remove(file))
+                throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ (cannot replace the database file)").arg(file));
+        }
+        QFile f(s.filePath);
+        if (!f.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("สร้างแฟ้มฐานข้อมูล %1 ไม่ได้: %2").arg(s.filePath, f.errorString()));
+    }
 
     QString concat(const QStringList &parts) const override { return parts.join(QStringLiteral(" || ")); }
 
@@ -112,10 +178,7 @@ public:
 
     void callProcedure(Connection &c, const QString &procedure, Params &params) const override
     {
-        const EmbeddedProcedure *p = findEmbeddedProcedure(procedure);
-        if (!p)
-            throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-        (*p)(c, params);
+        runEmbeddedProcedure(c, procedure, params);
     }
 
     QVariant toEngine(const QVariant &v) const override
@@ -237,6 +300,28 @@ void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// DATEFROMPARTS(year, month, day): midnight of that day.
+void fnDateFromParts(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+    const QDate d(sqlite3_value_int(a[0]), sqlite3_value_int(a[1]), sqlite3_value_int(a[2]));
+    if (!d.isValid())
+        return sqlite3_result_null(ctx);
+    resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+}
+
+// EOMONTH(date): midnight of the last day of that date's month.
+void fnEndOfMonth(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    const QDateTime d = argDate(a[0]);
+    if (!d.isValid())
+        return sqlite3_result_null(ctx);
+    const QDate day(d.date().year(), d.date().month(), d.date().daysInMonth());
+    resultText(ctx, day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+}
+
 void fnIsNull(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     sqlite3_result_value(ctx, sqlite3_value_type(a[0]) == SQLITE_NULL ? a[1] : a[0]);
@@ -262,9 +347,16 @@ void registerSqliteFunctions(QSqlDatabase &db)
         bool deterministic;
     };
     static const Fn fns[] = {
-        {"LEN", 1, fnLen, true},          {"LEFT", 2, fnLeft, true},         {"RIGHT", 2, fnRight, true},
-        {"YEAR", 1, fnDatePart<0>, true}, {"MONTH", 1, fnDatePart<1>, true}, {"DAY", 1, fnDatePart<2>, true},
-        {"GETDATE", 0, fnGetDate, false}, {"ISNULL", 2, fnIsNull, true},
+        {"LEN", 1, fnLen, true},
+        {"LEFT", 2, fnLeft, true},
+        {"RIGHT", 2, fnRight, true},
+        {"YEAR", 1, fnDatePart<0>, true},
+        {"MONTH", 1, fnDatePart<1>, true},
+        {"DAY", 1, fnDatePart<2>, true},
+        {"GETDATE", 0, fnGetDate, false},
+        {"ISNULL", 2, fnIsNull, true},
+        {"DATEFROMPARTS", 3, fnDateFromParts, true},
+        {"EOMONTH", 1, fnEndOfMonth, true},
     };
     for (const Fn &f : fns)
         sqlite3_create_function_v2(handle, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

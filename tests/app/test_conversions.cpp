@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(l.password, QString("pw"));
         QCOMPARE(l.port, 5432);
     }
+
+    // A PostgreSQL name without a password carries none (the password file
+    // answers); it may name the server database, a password file relative to
+    // the working folder and a connect timeout.
+    void postgresServerDatabaseAndPasswordFile()
+    {
+        const ServerLocation plain = ServerLocation::parse("postgres://dbhost", "/w");
+        QCOMPARE(plain.user, QString("qlm"));
+        QVERIFY(plain.password.isEmpty());
+        QCOMPARE(plain.serverDatabase, QString("qlm"));
+        QCOMPARE(plain.connectTimeout, 5);
+
+        const ServerLocation l =
+            ServerLocation::parse("postgres://acct@dbhost:5433/books?passfile=etc/pgpass&connect_timeout=2", "/w");
+        const data::ConnectionSettings s = l.settingsFor("ACME", true);
+        QCOMPARE(s.serverDatabase, QString("books"));
+        QCOMPARE(s.databaseName, QString("ACME"));
+        QCOMPARE(s.port, 5433);
+        QCOMPARE(s.passFile, QString("/w/etc/pgpass"));
+        QCOMPARE(s.connectTimeout, 2);
+        QVERIFY(s.password.isEmpty());
+        QCOMPARE(l.settingsFor("QLM_CONFIG", false).serverDatabase, QString("books"));
+    }
 };
 
 QTEST_MAIN(TestConversions)

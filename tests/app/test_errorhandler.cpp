@@ -14,13 +14,23 @@ using namespace app;
 using testsupport::TestEnvironment;
 
 namespace {
-// Throws from its event handler, as a document window's handler may.
+// Throws from its event handler, as a document window's handler may: the
+// engine's own error for a number series added twice.
 class Thrower : public QObject {
 public:
+    QString thrown;
     bool event(QEvent *e) override
     {
-        if (e->type() == QEvent::User)
-            throw data::DbError("UNIQUE constraint failed: FrPreRcpt.No");
+        if (e->type() == QEvent::User) {
+            try {
+                data::Connection::byAlias("DMDATA").execute(
+                    "insert into DocumentNo (Code, DocYear, DocumentLength) select Code, DocYear, DocumentLength "
+                    "from DocumentNo where Code = 'FRRC'");
+            } catch (const data::DbError &error) {
+                thrown = error.message();
+                throw;
+            }
+        }
         return QObject::event(e);
     }
 };
@@ -51,8 +61,8 @@ private slots:
         });
         QCoreApplication::sendEvent(&thrower, &event);
         QCOMPARE(rowsWhenShown, 1); // logged before the dialog showed
-        QCOMPARE(env.config().scalar("select ErrorMsg from ErrorLog").toString(),
-                 QString("UNIQUE constraint failed: FrPreRcpt.No"));
+        QVERIFY(!thrower.thrown.isEmpty());
+        QCOMPARE(env.config().scalar("select ErrorMsg from ErrorLog").toString(), thrower.thrown);
 
         // The loop goes on: a posted event after the failing one still arrives.
         ErrorHandler::instance().setDialogShower([&](const QString &) { QCoreApplication::exit(7); });
@@ -69,7 +79,7 @@ private slots:
         ErrorHandler::instance().setDialogShower([&](const QString &text) { shown.append(text); });
         ErrorHandler::instance().handle(QString("Possible network error"));
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith("NO SUCH TABLE"), qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains("ERRORLOG"), qPrintable(shown[0])); // the engine's words, in upper case
         QVERIFY(shown[0].endsWith("\nระบบเครือข่าย หรือ คอมพิวเตอร์แม่ข่ายมีปัญหา ติดต่อเครื่องแม่ข่ายไม่ได้\r"));
     }
 

@@ -2,6 +2,7 @@
 #include "DataSet.h"
 #include "DmConfig.h"
 #include "ServerLocation.h"
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -161,6 +162,7 @@ private slots:
     void serverNameFile()
     {
         TestEnvironment env(notSignedOn());
+        QFile::remove("Server.Dat"); // the one a server run of the tests writes
         TDMConfig &s = env.session();
         QVERIFY(s.GetServerName().isEmpty());
         QCOMPARE(s.ServerName(), QString("QLM"));
@@ -181,6 +183,8 @@ private slots:
 
     void embeddedFolderFromServerName()
     {
+        if (testsupport::onServer())
+            QSKIP("the embedded engine's folders; the server run keeps its databases on the server");
         TestEnvironment env(notSignedOn());
         QVERIFY(QDir().rename("data", "elsewhere"));
         QVERIFY_THROWS_EXCEPTION(std::exception, env.session().GetCompanyConfig("DEMO"));

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DemoDatabases.h"
+#include "TestDatabases.h"
 
 #include <QDate>
 #include <QFile>
@@ -23,16 +24,9 @@ class TestDatabases : public QObject {
 private slots:
     void initTestCase()
     {
-        createDatabases(m_dir.path(), "DEMO", true);
-        ConnectionSettings cfg;
-        cfg.databaseName = "QLM_CONFIG";
-        cfg.filePath = configDatabaseFile(m_dir.path());
-        m_config = std::make_unique<Connection>("C-" + alias(), cfg);
-        ConnectionSettings company;
-        company.databaseName = "DEMO";
-        company.filePath = companyDatabaseFile(m_dir.path(), "DEMO");
-        company.attachConfigFile = cfg.filePath;
-        m_company = std::make_unique<Connection>("D-" + alias(), company);
+        testsupport::createDatabases(m_dir.path(), "DEMO", true);
+        m_config = std::make_unique<Connection>("C-" + alias(), testsupport::configSettings(m_dir.path()));
+        m_company = std::make_unique<Connection>("D-" + alias(), testsupport::companySettings(m_dir.path(), "DEMO"));
     }
     void cleanupTestCase()
     {
@@ -255,21 +249,20 @@ private slots:
     void createReplacesAndRefuses()
     {
         QTemporaryDir dir;
-        createDatabases(dir.path(), "ACME", false);
-        ConnectionSettings s;
-        s.filePath = companyDatabaseFile(dir.path(), "ACME");
+        testsupport::createDatabases(dir.path(), "ACME", false);
+        const ConnectionSettings s = testsupport::companySettings(dir.path(), "ACME");
         {
             Connection c("R-" + alias(), s);
             QCOMPARE(c.scalar("select count(*) from Tax").toInt(), 0);
             QCOMPARE(c.scalar("select count(*) from NullTable").toInt(), 1);
             c.execute("insert into Tax (Code, Rate) values ('OLD', 9)");
         }
-        createDatabases(dir.path(), "ACME", true);
+        testsupport::createDatabases(dir.path(), "ACME", true);
         Connection c("R-" + alias(), s);
         QCOMPARE(c.scalar("select count(*) from Tax where Code = 'OLD'").toInt(), 0);
         QCOMPARE(c.scalar("select count(*) from Tax").toInt(), 3);
-        QVERIFY_THROWS_EXCEPTION(DbError, createDatabases(dir.path(), "QLM_CONFIG", true));
-        QVERIFY_THROWS_EXCEPTION(DbError, createDatabases(dir.path(), "../x", true));
+        QVERIFY_THROWS_EXCEPTION(DbError, testsupport::createDatabases(dir.path(), "QLM_CONFIG", true));
+        QVERIFY_THROWS_EXCEPTION(DbError, testsupport::createDatabases(dir.path(), "../x", true));
     }
 };
 

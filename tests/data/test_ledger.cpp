@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DemoDatabases.h"
+#include "TestDatabases.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -26,7 +27,7 @@ class TestLedger : public QObject {
     int exec(const QString &sql, const Params &p = {})
     {
         m_db->execute(sql, p);
-        return m_db->scalar("select last_insert_rowid()").toInt();
+        return m_db->scalar(m_db->dialect().lastIdentitySql()).toInt();
     }
     // The voucher of a document as "account:debit-credit" entries summed per
     // account and side, e.g. "1110:10200", "2130:-10275"; checks that the
@@ -76,9 +77,9 @@ class TestLedger : public QObject {
 private slots:
     void init()
     {
-        createDatabases(m_dir.path(), "DEMO", true);
+        testsupport::createDatabases(m_dir.path(), "DEMO", true);
         m_db = std::make_unique<Connection>("L-" + QUuid::createUuid().toString(),
-                                            embeddedCompanySettings(m_dir.path(), "DEMO"));
+                                            testsupport::companySettings(m_dir.path(), "DEMO"));
     }
     void cleanup() { m_db.reset(); }
 

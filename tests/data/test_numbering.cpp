@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DemoDatabases.h"
+#include "TestDatabases.h"
 
 #include <QDate>
 #include <QSet>
@@ -18,7 +19,7 @@ class TestNumbering : public QObject {
     std::unique_ptr<Connection> m_db;
     const int m_year = QDate::currentDate().year();
 
-    ConnectionSettings settings() const { return embeddedCompanySettings(m_dir.path(), "DEMO"); }
+    ConnectionSettings settings() const { return testsupport::companySettings(m_dir.path(), "DEMO"); }
     std::unique_ptr<Connection> connect() const
     {
         return std::make_unique<Connection>("N-" + QUuid::createUuid().toString(QUuid::WithoutBraces), settings());
@@ -44,7 +45,7 @@ class TestNumbering : public QObject {
 private slots:
     void init()
     {
-        createDatabases(m_dir.path(), "DEMO", true);
+        testsupport::createDatabases(m_dir.path(), "DEMO", true);
         m_db = connect();
     }
     void cleanup() { m_db.reset(); }

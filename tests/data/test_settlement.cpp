@@ -2,6 +2,7 @@
 #include "DataSet.h"
 #include "DbError.h"
 #include "DemoDatabases.h"
+#include "TestDatabases.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -26,7 +27,7 @@ class TestSettlement : public QObject {
         m_db->execute("insert into FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, RcExchange, RcBahtAmount) "
                       "values (:No, '2026-05-01 00:00:00', 1, 0, 1, 35, 0)",
                       p);
-        return m_db->scalar("select last_insert_rowid()").toInt();
+        return m_db->scalar(m_db->dialect().lastIdentitySql()).toInt();
     }
     int insertPayment(const QString &no)
     {
@@ -35,7 +36,7 @@ class TestSettlement : public QObject {
         m_db->execute("insert into FrPDHD (PDNo, PDDate, FrVendor, PDAmount, Currency, PDExchange, PDBahtAmount) "
                       "values (:No, '2026-05-01 00:00:00', 1, 0, 3, 0.24, 0)",
                       p);
-        return m_db->scalar("select last_insert_rowid()").toInt();
+        return m_db->scalar(m_db->dialect().lastIdentitySql()).toInt();
     }
     int addLine(const QString &table, int header, const QString &type, int docId, double amount)
     {
@@ -50,7 +51,7 @@ class TestSettlement : public QObject {
                          : "insert into FrPDDT (RecNo, FrPDHD, PDDoctype, PDDocId, PDDocAmount) "
                            "values (1, :Hd, :Type, :Doc, :Amount)",
                       p);
-        return m_db->scalar("select last_insert_rowid()").toInt();
+        return m_db->scalar(m_db->dialect().lastIdentitySql()).toInt();
     }
     // "amount/flag" of a settled row, e.g. "-300/Y".
     QString state(const QString &table, const QString &column, int id)
@@ -76,9 +77,9 @@ class TestSettlement : public QObject {
 private slots:
     void init()
     {
-        createDatabases(m_dir.path(), "DEMO", true);
+        testsupport::createDatabases(m_dir.path(), "DEMO", true);
         m_db = std::make_unique<Connection>("S-" + QUuid::createUuid().toString(),
-                                            embeddedCompanySettings(m_dir.path(), "DEMO"));
+                                            testsupport::companySettings(m_dir.path(), "DEMO"));
     }
     void cleanup() { m_db.reset(); }
 

@@ -8,6 +8,7 @@
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "SearchMembers.h"
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 
 #include <QtTest>
@@ -316,7 +317,13 @@ private slots:
         // deleted, its lines stay too.
         auto &c = env->company();
         c.execute("update SoHd set DelFlag = 'Y' where Id = 1");
-        c.execute("create trigger KeepSoHd before delete on SoHd begin select raise(abort, 'refused'); end");
+        if (testsupport::onServer()) {
+            c.execute("create function KeepSoHd() returns trigger language plpgsql as "
+                      "$$ begin raise exception 'refused'; end $$");
+            c.execute("create trigger KeepSoHd before delete on SoHd for each row execute function KeepSoHd()");
+        } else {
+            c.execute("create trigger KeepSoHd before delete on SoHd begin select raise(abort, 'refused'); end");
+        }
         TFrSearch d;
         d.DelTable = "SoHd";
         d.QSearch->SQL = {"Select Id, SoNo, DelFlag From SoHd Where Id = 1"};
@@ -327,7 +334,7 @@ private slots:
         QCOMPARE(c.scalar("select count(*) from SoHd where Id = 1").toInt(), 1);
         QVERIFY(!c.inTransaction());
         // Only a Shift+Ctrl+right press purges.
-        c.execute("drop trigger KeepSoHd");
+        c.execute(testsupport::onServer() ? "drop trigger KeepSoHd on SoHd" : "drop trigger KeepSoHd");
         d.runSearch();
         d.DgSearchMouseDown(Qt::RightButton, Qt::ControlModifier);
         d.DgSearchMouseDown(Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);

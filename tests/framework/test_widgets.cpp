@@ -124,7 +124,8 @@ private slots:
         auto &c = env->company();
         c.execute("create table Many (Id integer primary key, Code text)");
         c.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
-                  "insert into Many select i, printf('C%04d', i) from n");
+                  "insert into Many select i, 'C' || case when i < 10 then '000' when i < 100 then '00' "
+                  "when i < 1000 then '0' else '' end || i from n");
         SearchQuery q;
         q.SQL = {"Select Id, Code From Many", "Where Code Like :Code", "Order By Id"};
         q.setParam("Code", "C%");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "TestDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,7 @@ namespace printfixture {
 
 inline data::Connection &openCompany(const QTemporaryDir &dir)
 {
-    const QString file = dir.filePath("company.db");
-    QFile::remove(file);
-    QFile(file).open(QIODevice::WriteOnly);
-    data::ConnectionSettings s;
-    s.filePath = file;
-    data::Connection &db = data::Connection::open("DMDATA", s);
+    data::Connection &db = data::Connection::open("DMDATA", testsupport::emptyDatabase(dir.path(), "company"));
     db.execute("create table Config (Id integer primary key, AutoGenGL char(1), OnhandDecimal integer,"
                " UnitLeft text, UnitRight text)");
     db.execute("insert into Config (Id, AutoGenGL, OnhandDecimal, UnitLeft, UnitRight) values (1, 'N', null, '', '')");
@@ -30,10 +26,10 @@ inline data::Connection &openCompany(const QTemporaryDir &dir)
     db.execute("insert into ProductUnits values (3, 20, 'KG', 1, 'Y', 'N')");
     db.execute("insert into ProductUnits values (4, 20, 'SACK', 50, 'N', 'N')");
     db.execute(
-        "create table Doc (Id integer primary key, DocNo text, DocDate datetime, CustName text, Amount numeric)");
+        "create table Doc (Id integer primary key, DocNo text, DocDate timestamp, CustName text, Amount numeric)");
     db.execute("insert into Doc values (1, 'R0001', '2026-03-01 00:00:00', 'Siam Export Co.', 1234.5)");
-    db.execute("create table DocLine (Id integer primary key, DocNo text, LineNo integer, Grp text,"
-               " Descr text, Amount numeric)");
+    db.execute(db.dialect().schemaStatement("create table DocLine (Id integer primary key autoincrement, DocNo text,"
+                                            " LineNo integer, Grp text, Descr text, Amount numeric)"));
     return db;
 }
 

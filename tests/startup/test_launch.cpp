@@ -1,7 +1,9 @@
 #include "Connection.h"
 #include "DemoDatabases.h"
+#include "TestDatabases.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,6 +178,53 @@ private slots:
         QVERIFY(QDir().rename(other.filePath("shared"), m_work.filePath("data")));
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.lines.value(0).startsWith("window: "), qPrintable(r.lines.join('|')));
+    }
+
+    // A PostgreSQL server that cannot be reached is named in a Thai message
+    // within the connect timeout, without the password of the server name.
+    void unreachableServerIsNamedQuickly_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("nothing listens") << "postgres://qlm:sekret@127.0.0.1:1/qlm"
+                                         << "127.0.0.1:1";
+        QTest::newRow("no answer") << "postgres://qlm:sekret@10.255.255.1:5432/qlm?connect_timeout=2"
+                                   << "10.255.255.1:5432";
+    }
+    void unreachableServerIsNamedQuickly()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, named);
+        QTemporaryDir folder;
+        QFile serverDat(folder.filePath("Server.Dat"));
+        QVERIFY(serverDat.open(QIODevice::WriteOnly));
+        serverDat.write(serverName.toUtf8() + "\r\n");
+        serverDat.close();
+        QElapsedTimer t;
+        t.start();
+        const Run r = launch(args("101", "1", "DEMO", "FRPRERCPT", "31/12/2004"), folder.path());
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines.size(), 1);
+        QVERIFY2(r.lines[0].startsWith("message: ติดต่อเครื่องแม่ข่ายฐานข้อมูล " + named), qPrintable(r.lines[0]));
+        QVERIFY(!r.lines[0].contains("sekret"));
+    }
+
+    // On the PostgreSQL pass of the tests: the program opens its window on
+    // databases of the server that Server.Dat names.
+    void documentWindowOpensOnServer()
+    {
+        if (!testsupport::onServer())
+            QSKIP("runs in the PostgreSQL pass of scripts/test.sh (FRTRADE_TEST_SERVER)");
+        QTemporaryDir folder;
+        testsupport::createDatabases(folder.filePath("data"), "DEMO", true);
+        QFile serverDat(folder.filePath("Server.Dat"));
+        QVERIFY(serverDat.open(QIODevice::WriteOnly));
+        serverDat.write(testsupport::serverNameFor(folder.filePath("data")).toUtf8() + "\n");
+        serverDat.close();
+        const Run r = launch(args("103", "1", "DEMO", "FRPREPAID", "31/12/2004"), folder.path());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.lines.value(0).startsWith("window: class=deposits::TFrPrePDPT"), qPrintable(r.lines.join('|')));
     }
 
     // A company file that cannot serve ends start-up with one message that

@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "FrameworkSetup.h"
+#include "TestDatabases.h"
 
 #include <QDate>
 #include <QDir>
@@ -26,7 +27,7 @@ QString demoTemplateFolder()
     if (!built) {
         if (!folder.isValid())
             throw std::runtime_error("cannot create a temporary folder");
-        data::createDatabases(folder.path(), QStringLiteral("DEMO"), true);
+        createDatabases(folder.path(), QStringLiteral("DEMO"), true);
         built = true;
     }
     return folder.path();
@@ -64,7 +65,13 @@ TestEnvironment::TestEnvironment(const Options &options)
     app::TDMConfig::instance().reset();
     data::Connection::closeAll();
 
-    copyFolder(demoTemplateFolder(), dataFolder());
+    copyDatabases(demoTemplateFolder(), dataFolder());
+    if (onServer()) {
+        QFile serverDat(m_dir.filePath(QStringLiteral("Server.Dat")));
+        if (!serverDat.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write Server.Dat");
+        serverDat.write(serverNameFor(dataFolder()).toUtf8() + "\n");
+    }
     QDir::setCurrent(m_dir.path());
 
     std::shared_ptr<QStringList> errors = m_errors;
@@ -95,6 +102,7 @@ void TestEnvironment::tearDown()
     data::Connection::closeAll();
     app::ErrorHandler::instance().setDialogShower(nullptr);
     QDir::setCurrent(m_previousDir);
+    dropDatabases(dataFolder());
 }
 
 QString TestEnvironment::dataFolder() const

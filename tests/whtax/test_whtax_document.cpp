@@ -4,8 +4,10 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "IncomeLines.h"
+#include "SaveChecks.h"
 #include "TaxNumber.h"
 #include "TestEnvironment.h"
+#include "ValidationError.h"
 #include "WHTaxDocument.h"
 
 #include <QtTest>
@@ -63,6 +65,20 @@ std::unique_ptr<WHTaxDocument> newCertificate()
     doc->readNumbering();
     doc->load(QString());
     return doc;
+}
+
+// What validate() refuses: the field and the message; both empty when it passes.
+struct Refused {
+    QString field, message;
+};
+Refused refusal(const WHTaxDocument &doc)
+{
+    try {
+        doc.validate();
+    } catch (const data::ValidationError &e) {
+        return {e.field(), e.message()};
+    }
+    return {};
 }
 
 void setAmount(WHTaxDocument &doc, int line, double amount)
@@ -206,12 +222,11 @@ private slots:
         const int line4a = lineIndex("Section40_4ab");
         setAmount(*doc, line4a, 300);
         q.setValue(dateOf(line4a), QVariant());
-        const QList<Refusal> refusals = doc->checkSave();
-        QVERIFY(!refusals.isEmpty());
-        QCOMPARE(refusals.first().message, QString("รายการเงินได้ 4. (ก) ยังไม่ได้ป้อน วัน เดือน หรือปีภาษีที่จ่าย"));
-        QCOMPARE(refusals.first().field, QString("Section40_4aa"));
+        const Refused refused = refusal(*doc);
+        QCOMPARE(refused.message, QString("รายการเงินได้ 4. (ก) ยังไม่ได้ป้อน วัน เดือน หรือปีภาษีที่จ่าย"));
+        QCOMPARE(refused.field, QString("Section40_4aa"));
         const int before = certificateCount();
-        QVERIFY_THROWS_EXCEPTION(CertificateRefused, doc->save());
+        QVERIFY_THROWS_EXCEPTION(data::ValidationError, doc->save());
         QCOMPARE(certificateCount(), before);
         QCOMPARE(q.value(amountOf(line4a)).toDouble(), 300.0); // still on screen
 
@@ -291,7 +306,7 @@ private slots:
         WHTaxDocument blank;
         blank.readNumbering();
         blank.load("  ");
-        QCOMPARE(blank.checkSave().value(0).message, QString("ยังไม่กำหนดเลขที่เอกสาร"));
+        QCOMPARE(refusal(blank).message, QString("ยังไม่กำหนดเลขที่เอกสาร"));
     }
 
     void anotherDesksChangeOrDeleteIsRefused()
@@ -310,10 +325,10 @@ private slots:
         theirs.save();
 
         mine.QWHTax().setValue("VName", "my change");
-        QVERIFY_THROWS_EXCEPTION(data::DbError, mine.save());
+        QVERIFY_THROWS_EXCEPTION(data::ConcurrencyError, mine.save());
         QCOMPARE(stored(number, "VName").toString(), QString("their change"));
         QCOMPARE(mine.QWHTax().value("VName").toString(), QString("my change")); // kept on screen
-        QVERIFY_THROWS_EXCEPTION(data::DbError, mine.remove());
+        QVERIFY_THROWS_EXCEPTION(data::ConcurrencyError, mine.remove());
         QVERIFY(stored(number, "Id").isValid());
 
         // Deleted by the other desk: neither a save nor a delete brings it back.
@@ -321,9 +336,9 @@ private slots:
         theirs.load(number);
         theirs.remove();
         mine.QWHTax().setValue("VName", "revived?");
-        QVERIFY_THROWS_EXCEPTION(data::DbError, mine.save());
+        QVERIFY_THROWS_EXCEPTION(data::ConcurrencyError, mine.save());
         QVERIFY(!stored(number, "Id").isValid());
-        QVERIFY_THROWS_EXCEPTION(data::DbError, mine.remove());
+        QVERIFY_THROWS_EXCEPTION(data::ConcurrencyError, mine.remove());
     }
 
     void vendorFill_data()
@@ -412,16 +427,17 @@ private slots:
         data::DataSet &q = doc->QWHTax();
         q.setValue("VTaxNO", "0-1055-51234-56-7");
         q.setValue("OTaxNO", "12345");
-        QList<Refusal> r = doc->checkSave();
-        QCOMPARE(r.value(0).message, QString("เลขประจำตัวผู้เสียภาษีอากร ของผู้กระทำการแทน ต้องเป็นตัวเลข 13 หลัก"));
-        QCOMPARE(r.value(0).field, QString("OTaxNO"));
-        QVERIFY(!r.value(0).warningOnly);
+        const Refused r = refusal(*doc);
+        QCOMPARE(r.message, QString("เลขประจำตัวผู้เสียภาษีอากร ของผู้กระทำการแทน ต้องเป็นตัวเลข 13 หลัก"));
+        QCOMPARE(r.field, QString("OTaxNO"));
 
         q.setValue("OTaxNO", "3100500123456"); // wrong check digit: a warning, the save goes on
-        r = doc->checkSave();
-        QCOMPARE(r.size(), 1);
-        QVERIFY(r.first().warningOnly);
-        QCOMPARE(r.first().field, QString("OTaxNO"));
+        QVERIFY(refusal(*doc).message.isEmpty());
+        const QList<SaveWarning> warnings = doc->warnings();
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first().field, QString("OTaxNO"));
+        QCOMPARE(warnings.first().message,
+                 QString("เลขประจำตัวผู้เสียภาษีอากร ของผู้กระทำการแทน หลักตรวจสอบไม่ถูกต้อง กรุณาตรวจสอบ"));
         const QString number = doc->save();
         QCOMPARE(stored(number, "VTaxNO").toString(), QString("0105551234567"));
         QCOMPARE(stored(number, "OTaxNO").toString(), QString("3100500123456"));
@@ -432,10 +448,13 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("negative amount") << "Section40_2b" << -1.0 << "จำนวนเงินที่จ่าย ของรายการเงินได้ 2. ต้องไม่ติดลบ";
-        QTest::newRow("negative tax") << "Section40_2c" << -1.0 << "ภาษีที่หัก ของรายการเงินได้ 2. ต้องไม่ติดลบ";
-        QTest::newRow("amount too large")
-            << "Section40_2b" << 1e13 << "จำนวนเงินที่จ่าย ของรายการเงินได้ 2. เกิน 9,999,999,999.99";
+        const QString amount2 =
+            data::SaveChecks::amountText("จำนวนเงินที่จ่าย ของรายการเงินได้ 2.", data::SaveChecks::NotNegative);
+        QTest::newRow("negative amount") << "Section40_2b" << -1.0 << amount2;
+        QTest::newRow("negative tax") << "Section40_2c" << -1.0
+                                      << data::SaveChecks::amountText("ภาษีที่หัก ของรายการเงินได้ 2.",
+                                                                      data::SaveChecks::NotNegative);
+        QTest::newRow("amount beyond twelve digits") << "Section40_2b" << 1e13 << amount2;
         QTest::newRow("tax above the amount")
             << "Section40_2c" << 1000.01 << "ภาษีที่หักของรายการเงินได้ 2. มากกว่าจำนวนเงินที่จ่าย";
     }
@@ -448,9 +467,9 @@ private slots:
         auto doc = newCertificate();
         setAmount(*doc, 1, 1000);
         doc->QWHTax().setValue(field, value);
-        const QList<Refusal> r = doc->checkSave();
-        QCOMPARE(r.value(0).message, message);
-        QCOMPARE(r.value(0).field, field);
+        const Refused r = refusal(*doc);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.field, field);
     }
 
     void boxRules()
@@ -494,16 +513,16 @@ private slots:
     {
         testsupport::TestEnvironment env(2, CertificateMenu); // VIEWER: access only
         auto doc = newCertificate();
-        QCOMPARE(doc->checkSave().value(0).message, QString("ท่านไม่มีสิทธิ์เพิ่ม หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
-        QVERIFY_THROWS_EXCEPTION(CertificateRefused, doc->save());
+        QCOMPARE(refusal(*doc).message, QString("ท่านไม่มีสิทธิ์เพิ่ม หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
+        QVERIFY_THROWS_EXCEPTION(data::ValidationError, doc->save());
         QCOMPARE(certificateCount(), 0);
 
         // The caller's rights decide: a payment window whose user may add.
         doc->setRights({true, false, false});
         const QString number = doc->save();
         doc->load(number);
-        QCOMPARE(doc->checkSave().value(0).message, QString("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
-        QVERIFY_THROWS_EXCEPTION(CertificateRefused, doc->remove());
+        QCOMPARE(refusal(*doc).message, QString("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
+        QVERIFY_THROWS_EXCEPTION(data::ValidationError, doc->remove());
         QVERIFY(stored(number, "Id").isValid());
     }
 

@@ -15,7 +15,9 @@ void SearchQuery::open()
 {
     close();
     data::Connection &c = data::Connection::byAlias(m_alias);
-    auto cursor = std::make_unique<QSqlQuery>(c.run(SQL.join(QLatin1Char('\n')), m_params));
+    // Rows are read as the grid scrolls, on a connection where lookups and
+    // saves in between do not cut the read short.
+    auto cursor = std::make_unique<QSqlQuery>(c.cursorConnection().run(SQL.join(QLatin1Char('\n')), m_params));
     beginResetModel();
     m_fields.clear();
     m_blob.clear();

@@ -1,5 +1,6 @@
 #include "Fr_WHTAX.h"
 
+#include "BusyCursor.h"
 #include "DataSet.h"
 #include "DataWidgets.h"
 #include "DbCheckBox.h"
@@ -10,8 +11,10 @@
 #include "Fr_EFiling.h"
 #include "IncomeLines.h"
 #include "Prompter.h"
+#include "SaveRefusal.h"
 #include "SearchMembers.h"
 #include "StandaloneSearches.h"
+#include "ValidationError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -509,30 +512,16 @@ void TFrWHTax::postFocusedEditor()
     }
 }
 
-void TFrWHTax::focusField(const QString &field)
+void TFrWHTax::showRefusal(const data::ValidationError &error)
 {
-    if (field.isEmpty())
-        return;
-    if (field.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0) {
+    // The editor of the field may be on another page: show that page first.
+    if (QWidget *editor = findBoundEditor(this, &m_document->QWHTax(), error.field()))
+        for (QWidget *p = editor->parentWidget(); p; p = p->parentWidget())
+            if (PageControl1->indexOf(p) >= 0)
+                PageControl1->setCurrentWidget(p);
+    showSaveRefusal(this, &m_document->QWHTax(), error);
+    if (error.field().compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
         DocNo->setFocus();
-        return;
-    }
-    for (QWidget *w : findChildren<QWidget *>()) {
-        FieldBinding *b = nullptr;
-        if (auto *e = qobject_cast<DbEdit *>(w))
-            b = &e->binding();
-        else if (auto *c = qobject_cast<CalcEdit *>(w))
-            b = &c->binding();
-        else if (auto *d = qobject_cast<DbDateEdit *>(w))
-            b = &d->binding();
-        if (b && b->field().compare(field, Qt::CaseInsensitive) == 0) {
-            for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-                if (PageControl1->indexOf(p) >= 0)
-                    PageControl1->setCurrentWidget(p);
-            w->setFocus();
-            return;
-        }
-    }
 }
 
 // ---- handlers ---------------------------------------------------------------------
@@ -673,23 +662,22 @@ void TFrWHTax::AcSaveExecute()
     if (!AcSave->isEnabled())
         return;
     postFocusedEditor();
-    app::Prompter &prompter = app::Prompter::instance();
-    const QList<Refusal> refusals = m_document->checkSave();
-    for (const Refusal &r : refusals) {
-        prompter.message(r.message, r.warningOnly ? app::Prompter::Warning : app::Prompter::Information);
-        if (!r.warningOnly) {
-            focusField(r.field);
-            return;
-        }
+    try {
+        m_document->validate();
+    } catch (const data::ValidationError &refused) {
+        showRefusal(refused);
+        return;
     }
+    for (const SaveWarning &w : m_document->warnings())
+        app::Prompter::instance().message(w.message, app::Prompter::Warning);
     if (!app::TDM::instance().Confirm(app::TDMConfig::instance().SavePrompt))
         return;
     QString number;
     try {
+        const app::BusyCursor busy;
         number = m_document->save();
-    } catch (const CertificateRefused &refused) {
-        prompter.message(refused.refusal().message);
-        focusField(refused.refusal().field);
+    } catch (const data::ValidationError &refused) {
+        showRefusal(refused);
         return;
     }
     DocNo->setText(number);
@@ -706,9 +694,10 @@ void TFrWHTax::AcDelExecute()
     if (app::TDM::instance().Confirm(app::TDMConfig::instance().DeletePrompt)) {
         const QString number = m_document->loadedNumber();
         try {
+            const app::BusyCursor busy;
             m_document->remove();
-        } catch (const CertificateRefused &refused) {
-            app::Prompter::instance().message(refused.refusal().message);
+        } catch (const data::ValidationError &refused) {
+            showRefusal(refused);
             return;
         }
         if (m_lastSaved.number.compare(number, Qt::CaseInsensitive) == 0)

@@ -13,6 +13,10 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 
+namespace data {
+class ValidationError;
+}
+
 namespace framework {
 class CalcEdit;
 class DbCheckBox;
@@ -131,7 +135,9 @@ private:
     void showLoaded();
     void followFlags();
     void postFocusedEditor();
-    void focusField(const QString &field);
+    // A save or delete refused before its transaction: the message, and the
+    // focus on the field's editor (on its page).
+    void showRefusal(const data::ValidationError &error);
     void setNumberEntryEnabled(bool enabled);
     void loadNumber(const QString &number);
 

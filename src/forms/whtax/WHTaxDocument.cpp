@@ -2,10 +2,11 @@
 
 #include "Connection.h"
 #include "DataSet.h"
-#include "DbError.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "DocumentTransaction.h"
 #include "IncomeLines.h"
+#include "SaveChecks.h"
 #include "TaxNumber.h"
 #include "Utility.h"
 
@@ -15,10 +16,6 @@
 namespace whtax {
 
 namespace {
-
-// The largest amount a line, a total or a fund amount may hold: twelve
-// digits to the satang, well inside what the money columns keep exactly.
-constexpr double AmountLimit = 9999999999.99;
 
 // Columns an older certificate table may lack, with their types.
 struct AddedColumn {
@@ -71,22 +68,16 @@ double toSatang(double value)
     return app::RoundHalfUp(15, 2, value);
 }
 
-// The same stored value, as read twice from one engine.
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (!hasValue(a) || !hasValue(b))
-        return hasValue(a) == hasValue(b);
-    const auto numeric = [](const QVariant &v) {
-        const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt ||
-               t == QMetaType::ULongLong;
-    };
-    if (numeric(a) && numeric(b))
-        return std::abs(a.toDouble() - b.toDouble()) < 0.000001;
-    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
-        return a.toDateTime() == b.toDateTime();
-    return a.toString() == b.toString();
-}
+// Values the certificate sets itself while saving are not the user's edits.
+class QuietWrites {
+public:
+    explicit QuietWrites(bool &quiet) : m_quiet(quiet), m_was(quiet) { m_quiet = true; }
+    ~QuietWrites() { m_quiet = m_was; }
+
+private:
+    bool &m_quiet;
+    bool m_was;
+};
 
 QString joinNonEmpty(const QStringList &parts)
 {
@@ -372,106 +363,75 @@ void WHTaxDocument::cellsChanged(const QModelIndex &topLeft, const QModelIndex &
         }
 }
 
-QList<Refusal> WHTaxDocument::checkSave() const
+void WHTaxDocument::validate() const
 {
-    QList<Refusal> found;
+    using data::SaveChecks;
     const data::DataSet &q = *m_data;
     if (q.currentRow() < 0)
-        return {{QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"), QStringLiteral("Code")}};
+        SaveChecks::refuse(QStringLiteral("Code"), QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"));
     if (m_isNew ? !m_rights.canAdd : !m_rights.canModify)
-        return {{m_isNew ? QStringLiteral("ท่านไม่มีสิทธิ์เพิ่ม หนังสือรับรองการหักภาษี ณ ที่จ่าย")
-                         : QStringLiteral("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"),
-                 QString()}};
+        SaveChecks::refuse(QString(), m_isNew ? QStringLiteral("ท่านไม่มีสิทธิ์เพิ่ม หนังสือรับรองการหักภาษี ณ ที่จ่าย")
+                                              : QStringLiteral("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
     if (!hasValue(q.value(QStringLiteral("WHTAXDate"))))
-        return {{QStringLiteral("ยังไม่ได้ป้อน วันเดือนปี ที่ออกภาษี"), QStringLiteral("WHTAXDate")}};
+        SaveChecks::refuse(QStringLiteral("WHTAXDate"), QStringLiteral("ยังไม่ได้ป้อน วันเดือนปี ที่ออกภาษี"));
     if (q.value(QStringLiteral("Code")).toString().trimmed().isEmpty() && !(m_isNew && m_autoRun))
-        return {{QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"), QStringLiteral("Code")}};
+        SaveChecks::refuse(QStringLiteral("Code"), QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"));
 
-    QList<Refusal> warnings;
     for (const TaxNumberColumn &c : TaxNumberColumns) {
         const TaxNumber number(q.value(QString::fromLatin1(c.field)).toString());
-        const QString name = QStringLiteral("เลขประจำตัวผู้เสียภาษีอากร ของ") + QString::fromUtf8(c.party);
         if (number.state() == TaxNumber::WrongLength)
-            return {{name + QStringLiteral(" ต้องเป็นตัวเลข 13 หลัก"), QString::fromLatin1(c.field)}};
-        if (number.state() == TaxNumber::WrongCheckDigit)
-            warnings.append(
-                {name + QStringLiteral(" หลักตรวจสอบไม่ถูกต้อง กรุณาตรวจสอบ"), QString::fromLatin1(c.field), true});
+            SaveChecks::refuse(QString::fromLatin1(c.field), QStringLiteral("เลขประจำตัวผู้เสียภาษีอากร ของ") +
+                                                                 QString::fromUtf8(c.party) +
+                                                                 QStringLiteral(" ต้องเป็นตัวเลข 13 หลัก"));
     }
 
-    const QString limit = QStringLiteral("9,999,999,999.99");
+    const SaveChecks checks(q);
     for (const IncomeLine &l : incomeLines()) {
         const QString label = QString::fromUtf8(l.label);
-        const QVariant amount = q.value(QString::fromLatin1(l.amountField));
-        const QVariant tax = q.value(QString::fromLatin1(l.taxField));
+        const QString amountField = QString::fromLatin1(l.amountField), taxField = QString::fromLatin1(l.taxField);
+        const QVariant amount = q.value(amountField);
+        const QVariant tax = q.value(taxField);
         if ((hasValue(amount) || hasValue(tax)) && !hasValue(q.value(QString::fromLatin1(l.dateField))))
-            return {{QStringLiteral("รายการเงินได้ %1 ยังไม่ได้ป้อน วัน เดือน หรือปีภาษีที่จ่าย").arg(label),
-                     QString::fromLatin1(l.dateField)}};
-        for (const auto &[value, field, what] :
-             {std::tuple{amount, l.amountField, "จำนวนเงินที่จ่าย"}, std::tuple{tax, l.taxField, "ภาษีที่หัก"}}) {
-            if (hasValue(value) && value.toDouble() < 0)
-                return {{QStringLiteral("%1 ของรายการเงินได้ %2 ต้องไม่ติดลบ").arg(QString::fromUtf8(what), label),
-                         QString::fromLatin1(field)}};
-            if (hasValue(value) && value.toDouble() > AmountLimit)
-                return {{QStringLiteral("%1 ของรายการเงินได้ %2 เกิน %3").arg(QString::fromUtf8(what), label, limit),
-                         QString::fromLatin1(field)}};
-        }
+            SaveChecks::refuse(QString::fromLatin1(l.dateField),
+                               QStringLiteral("รายการเงินได้ %1 ยังไม่ได้ป้อน วัน เดือน หรือปีภาษีที่จ่าย").arg(label));
+        checks.amount(amountField, QStringLiteral("จำนวนเงินที่จ่าย ของรายการเงินได้ ") + label, SaveChecks::NotNegative,
+                      true);
+        checks.amount(taxField, QStringLiteral("ภาษีที่หัก ของรายการเงินได้ ") + label, SaveChecks::NotNegative, true);
         if (hasValue(tax) && tax.toDouble() > amount.toDouble() + 0.001)
-            return {{QStringLiteral("ภาษีที่หักของรายการเงินได้ %1 มากกว่าจำนวนเงินที่จ่าย").arg(label),
-                     QString::fromLatin1(l.taxField)}};
+            SaveChecks::refuse(taxField, QStringLiteral("ภาษีที่หักของรายการเงินได้ %1 มากกว่าจำนวนเงินที่จ่าย").arg(label));
     }
-    for (const char *fund : {"SocialSecurity", "SaveMoney"}) {
-        const QVariant v = q.value(QString::fromLatin1(fund));
-        if (hasValue(v) && (v.toDouble() < 0 || v.toDouble() > AmountLimit))
-            return {{QStringLiteral("จำนวนเงินสมทบกองทุน ต้องไม่ติดลบ และไม่เกิน %1").arg(limit), QString::fromLatin1(fund)}};
-    }
-    found.append(warnings);
+    checks.amount(QStringLiteral("SocialSecurity"), QStringLiteral("เงินสมทบจ่ายเข้ากองทุนประกันสังคม"),
+                  SaveChecks::NotNegative, true);
+    checks.amount(QStringLiteral("SaveMoney"), QStringLiteral("เงินสะสมจ่ายเข้ากองทุนสำรองเลี้ยงชีพ"), SaveChecks::NotNegative,
+                  true);
+}
+
+QList<SaveWarning> WHTaxDocument::warnings() const
+{
+    QList<SaveWarning> found;
+    if (m_data->currentRow() < 0)
+        return found;
+    for (const TaxNumberColumn &c : TaxNumberColumns)
+        if (TaxNumber(m_data->value(QString::fromLatin1(c.field)).toString()).state() == TaxNumber::WrongCheckDigit)
+            found.append({QStringLiteral("เลขประจำตัวผู้เสียภาษีอากร ของ") + QString::fromUtf8(c.party) +
+                              QStringLiteral(" หลักตรวจสอบไม่ถูกต้อง กรุณาตรวจสอบ"),
+                          QString::fromLatin1(c.field)});
     return found;
-}
-
-void WHTaxDocument::ensureRowAsRead()
-{
-    data::DataSet stored(m_data->connection(), selectSql(m_columns, QStringLiteral("Id")));
-    stored.setParam(QStringLiteral("Id"), m_data->oldValue(QStringLiteral("Id")));
-    stored.open();
-    const QString number = m_data->oldValue(QStringLiteral("Code")).toString().trimmed();
-    if (stored.isEmpty())
-        throw data::DbError(QStringLiteral("หนังสือรับรองเลขที่ %1 ถูกลบโดยผู้ใช้อื่นแล้ว ไม่สามารถบันทึกหรือลบได้").arg(number));
-    for (const QString &field : stored.fieldNames())
-        if (!sameValue(stored.value(field), m_data->oldValue(field)))
-            throw data::DbError(QStringLiteral("หนังสือรับรองเลขที่ %1 ถูกแก้ไขโดยผู้ใช้อื่นแล้ว "
-                                               "กรุณาเรียกหนังสือรับรองขึ้นมาใหม่")
-                                    .arg(number));
-}
-
-void WHTaxDocument::restore(const QVector<QVariant> &entered)
-{
-    const QStringList fields = m_data->fieldNames();
-    for (int i = 0; i < fields.size(); ++i)
-        m_data->setValue(fields[i], entered[i]);
 }
 
 QString WHTaxDocument::save()
 {
-    for (const Refusal &r : checkSave())
-        if (!r.warningOnly)
-            throw CertificateRefused(r);
-
+    validate();
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = m_data->connection();
     data::DataSet &q = *m_data;
     const auto set = [&q](const QString &field, const QVariant &v) { q.setValue(field, v); };
-
-    QVector<QVariant> entered;
-    for (const QString &f : q.fieldNames())
-        entered.append(q.value(f));
-
     const QDate date = q.value(QStringLiteral("WHTAXDate")).toDate();
+
     QString number;
-    m_quiet = true;
-    db.startTransaction();
-    try {
-        if (!m_isNew)
-            ensureRowAsRead();
+    {
+        const QuietWrites quiet(m_quiet); // outlives the transaction, which puts the entries back on failure
+        data::DocumentTransaction transaction(db, {&q});
         number = m_isNew && m_autoRun ? dm.NextDocumentNo(QString::fromLatin1(DocCode), date)
                                       : q.value(QStringLiteral("Code")).toString();
         number = number.trimmed().toUpper();
@@ -492,21 +452,13 @@ QString WHTaxDocument::save()
                 set(QString::fromLatin1(f), toSatang(v.toDouble()));
         }
         recomputeTotals();
-        q.applyUpdates();
+        q.applyUpdates(); // a certificate changed or deleted meanwhile is refused here
         data::Params p;
         p.set(QStringLiteral("Code"), number);
         const int id = db.scalar(QStringLiteral("Select Id From HoldingTAX Where Code = :Code"), p).toInt();
-        set(QStringLiteral("Id"), id);
         dm.AddUserLog(m_isNew ? app::LogAdded : app::LogModified, id, number);
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        restore(entered);
-        m_quiet = false;
-        throw;
+        transaction.commit();
     }
-    q.commitUpdates();
-    m_quiet = false;
     m_isNew = false;
     m_loadedNumber = number;
     m_dirty = false;
@@ -518,26 +470,17 @@ void WHTaxDocument::remove()
     if (m_isNew || m_data->currentRow() < 0)
         return;
     if (!m_rights.canDelete)
-        throw CertificateRefused({QStringLiteral("ท่านไม่มีสิทธิ์ลบ หนังสือรับรองการหักภาษี ณ ที่จ่าย"), QString()});
-    data::Connection &db = m_data->connection();
+        data::SaveChecks::refuse(QString(), QStringLiteral("ท่านไม่มีสิทธิ์ลบ หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
     const int id = certificateId();
     const QString number = m_data->oldValue(QStringLiteral("Code")).toString().trimmed();
-    db.startTransaction();
-    try {
-        ensureRowAsRead();
-        m_quiet = true;
+    {
+        const QuietWrites quiet(m_quiet);
+        data::DocumentTransaction transaction(m_data->connection(), {m_data.get()});
         m_data->deleteCurrent();
-        m_data->applyUpdates();
+        m_data->applyUpdates(); // the row must still be as it was read
         app::TDM::instance().AddUserLog(app::LogDeleted, id, number);
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        m_data->cancelUpdates();
-        m_quiet = false;
-        throw;
+        transaction.commit();
     }
-    m_data->commitUpdates();
-    m_quiet = false;
     m_isNew = true;
     m_loadedNumber.clear();
     m_dirty = false;

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <stdexcept>
 
 namespace data {
 class Connection;
@@ -14,13 +13,11 @@ class DataSet;
 
 namespace whtax {
 
-// Why a certificate cannot be saved or deleted as it stands: one Thai
-// message and the column whose editor should take the focus (empty when
-// none). A warning is shown but does not stop the save.
-struct Refusal {
+// Something the clerk should look at before saving, which does not stop
+// the save: one Thai message and the column whose editor it is about.
+struct SaveWarning {
     QString message;
     QString field;
-    bool warningOnly = false;
 };
 
 // What the caller lets the certificate window do: a window opened from a
@@ -110,17 +107,21 @@ public:
     // Runs by itself after every change of an amount or a tax.
     void recomputeTotals();
 
-    // The first reason not to save, or nothing (message empty). Warnings
-    // (a tax number with a wrong check digit) come after every refusal.
-    QList<Refusal> checkSave() const;
+    // The checks before the save transaction: throws data::ValidationError
+    // with one Thai message naming the field at the first that fails
+    // (rights, date, number, tax numbers, undated lines, amounts).
+    void validate() const;
+    // Tax numbers with a wrong check digit: shown before the save question.
+    QList<SaveWarning> warnings() const;
     // Saves in one transaction: number, rounded lines, totals, 13-digit tax
-    // numbers, user log. Returns the number. Refuses (throws
-    // CertificateRefused) what checkSave() refuses; on a failure everything
-    // is rolled back, the user's values are back in the set and the error
-    // travels on.
+    // numbers, user log. Returns the number. Runs validate() first; on a
+    // failure (also a certificate another desk changed or deleted meanwhile,
+    // data::ConcurrencyError) everything is rolled back, the user's values
+    // are back in the set and the error travels on.
     QString save();
     // Deletes the certificate as loaded in one transaction, with the user
-    // log. The row must still be as it was read.
+    // log. Without the delete right it throws data::ValidationError; a
+    // certificate changed or deleted meanwhile is refused as in save().
     void remove();
 
 signals:
@@ -133,9 +134,6 @@ private:
     void cellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void fillFromCompany();
     void emptyColumns(const QStringList &columns);
-    // Throws when the stored row is no longer the row as read.
-    void ensureRowAsRead();
-    void restore(const QVector<QVariant> &entered);
 
     std::unique_ptr<data::DataSet> m_data;
     QStringList m_columns;
@@ -145,18 +143,6 @@ private:
     bool m_isNew = true;
     bool m_dirty = false;
     bool m_quiet = false; // writing values of our own (load, totals)
-};
-
-// A save or delete refused before anything was written.
-class CertificateRefused : public std::runtime_error {
-public:
-    explicit CertificateRefused(const Refusal &refusal)
-        : std::runtime_error(refusal.message.toStdString()), m_refusal(refusal)
-    {}
-    const Refusal &refusal() const { return m_refusal; }
-
-private:
-    Refusal m_refusal;
 };
 
 } // namespace whtax

@@ -1,0 +1,136 @@
+-- Settlement bookkeeping on PostgreSQL: the same rule as company_triggers.sql
+-- (read its notes first; keep the two alike), in the trigger language this
+-- engine has. A settled row (export invoice, import document, deposit)
+-- computes its settled amount and Clear flag from the live settlement lines
+-- itself, before every write of the row; a change of a settlement line, or
+-- the cancelling of its header, rewrites the settled rows it names. That
+-- rewrite locks the settled row first and sums afterwards, so two desks
+-- settling the same document queue on that row and the second one counts
+-- the lines the first one committed.
+CREATE FUNCTION EXIVHD_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.RcptAmount := (SELECT round(COALESCE(SUM(d.RcDocAmount), 0), 2) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD
+                       WHERE upper(d.RcDoctype) = 'I' AND d.RcDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
+    NEW.Clear := CASE WHEN NEW.RcptAmount <> 0 AND round(NEW.Total - NEW.RcptAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    RETURN NEW;
+END
+$$
+/
+CREATE TRIGGER EXIVHD_Settle BEFORE INSERT OR UPDATE ON EXIVHD FOR EACH ROW EXECUTE FUNCTION EXIVHD_Settled()
+/
+CREATE FUNCTION FrPreRcpt_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.RcPtAmount := (SELECT round(COALESCE(SUM(d.RcDocAmount), 0), 2) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD
+                       WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
+    NEW.Clear := CASE WHEN NEW.RcPtAmount <> 0 AND round(NEW.PreAmount + NEW.RcPtAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    RETURN NEW;
+END
+$$
+/
+CREATE TRIGGER FrPreRcpt_Settle BEFORE INSERT OR UPDATE ON FrPreRcpt FOR EACH ROW EXECUTE FUNCTION FrPreRcpt_Settled()
+/
+CREATE FUNCTION IMHD_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.PaidAmount := (SELECT round(COALESCE(SUM(d.PDDocAmount), 0), 2) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD
+                       WHERE upper(d.PDDoctype) = 'M' AND d.PDDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
+    NEW.Clear := CASE WHEN NEW.PaidAmount <> 0 AND round(NEW.Total - NEW.PaidAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    RETURN NEW;
+END
+$$
+/
+CREATE TRIGGER IMHD_Settle BEFORE INSERT OR UPDATE ON IMHD FOR EACH ROW EXECUTE FUNCTION IMHD_Settled()
+/
+CREATE FUNCTION FrPrePaid_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.PaidAmount := (SELECT round(COALESCE(SUM(d.PDDocAmount), 0), 2) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD
+                       WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
+    NEW.Clear := CASE WHEN NEW.PaidAmount <> 0 AND round(NEW.PreAmount + NEW.PaidAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    RETURN NEW;
+END
+$$
+/
+CREATE TRIGGER FrPrePaid_Settle BEFORE INSERT OR UPDATE ON FrPrePaid FOR EACH ROW EXECUTE FUNCTION FrPrePaid_Settled()
+/
+-- The settled row a receipt line (I = invoice, P = deposit) or a payment
+-- line (M = import document, D = deposit) names, rewritten so that its
+-- trigger above recomputes it.
+CREATE FUNCTION Settle_Document(kind text, doc integer) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    CASE upper(kind)
+    WHEN 'I' THEN UPDATE EXIVHD SET RcptAmount = RcptAmount WHERE Id = doc;
+    WHEN 'P' THEN UPDATE FrPreRcpt SET RcPtAmount = RcPtAmount WHERE Id = doc;
+    WHEN 'M' THEN UPDATE IMHD SET PaidAmount = PaidAmount WHERE Id = doc;
+    WHEN 'D' THEN UPDATE FrPrePaid SET PaidAmount = PaidAmount WHERE Id = doc;
+    ELSE NULL;
+    END CASE;
+END
+$$
+/
+CREATE FUNCTION FrRcDt_Settle() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM Settle_Document(OLD.RcDoctype, OLD.RcDocId);
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        PERFORM Settle_Document(NEW.RcDoctype, NEW.RcDocId);
+    END IF;
+    RETURN NULL;
+END
+$$
+/
+CREATE TRIGGER FrRcDt_Settle AFTER INSERT OR UPDATE OR DELETE ON FrRcDt FOR EACH ROW EXECUTE FUNCTION FrRcDt_Settle()
+/
+CREATE FUNCTION FrPDDT_Settle() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM Settle_Document(OLD.PDDoctype, OLD.PDDocId);
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        PERFORM Settle_Document(NEW.PDDoctype, NEW.PDDocId);
+    END IF;
+    RETURN NULL;
+END
+$$
+/
+CREATE TRIGGER FrPDDT_Settle AFTER INSERT OR UPDATE OR DELETE ON FrPDDT FOR EACH ROW EXECUTE FUNCTION FrPDDT_Settle()
+/
+-- Cancelling (or restoring) a receipt or payment header.
+CREATE FUNCTION FrRCHD_Settle_Cancel() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM Settle_Document(d.RcDoctype, d.RcDocId) FROM FrRcDt d WHERE d.FrRcHD = NEW.Id;
+    RETURN NULL;
+END
+$$
+/
+CREATE TRIGGER FrRCHD_Settle_Cancel AFTER UPDATE OF Delflag ON FrRCHD FOR EACH ROW EXECUTE FUNCTION FrRCHD_Settle_Cancel()
+/
+CREATE FUNCTION FrPDHD_Settle_Cancel() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM Settle_Document(d.PDDoctype, d.PDDocId) FROM FrPDDT d WHERE d.FrPDHD = NEW.Id;
+    RETURN NULL;
+END
+$$
+/
+CREATE TRIGGER FrPDHD_Settle_Cancel AFTER UPDATE OF Delflag ON FrPDHD FOR EACH ROW EXECUTE FUNCTION FrPDHD_Settle_Cancel()
+/
+-- A settled document that settlement lines name cannot be deleted.
+CREATE FUNCTION Settled_Referenced() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF (TG_TABLE_NAME = 'exivhd' AND EXISTS (SELECT 1 FROM FrRcDt WHERE RcDocId = OLD.Id AND upper(RcDoctype) = 'I'))
+       OR (TG_TABLE_NAME = 'frprercpt' AND EXISTS (SELECT 1 FROM FrRcDt WHERE RcDocId = OLD.Id AND upper(RcDoctype) = 'P'))
+       OR (TG_TABLE_NAME = 'imhd' AND EXISTS (SELECT 1 FROM FrPDDT WHERE PDDocId = OLD.Id AND upper(PDDoctype) = 'M'))
+       OR (TG_TABLE_NAME = 'frprepaid' AND EXISTS (SELECT 1 FROM FrPDDT WHERE PDDocId = OLD.Id AND upper(PDDoctype) = 'D'))
+    THEN
+        RAISE EXCEPTION 'DELETE statement conflicted with COLUMN REFERENCE constraint: settlement lines refer to %', TG_TABLE_NAME;
+    END IF;
+    RETURN OLD;
+END
+$$
+/
+CREATE TRIGGER EXIVHD_Referenced BEFORE DELETE ON EXIVHD FOR EACH ROW EXECUTE FUNCTION Settled_Referenced()
+/
+CREATE TRIGGER FrPreRcpt_Referenced BEFORE DELETE ON FrPreRcpt FOR EACH ROW EXECUTE FUNCTION Settled_Referenced()
+/
+CREATE TRIGGER IMHD_Referenced BEFORE DELETE ON IMHD FOR EACH ROW EXECUTE FUNCTION Settled_Referenced()
+/
+CREATE TRIGGER FrPrePaid_Referenced BEFORE DELETE ON FrPrePaid FOR EACH ROW EXECUTE FUNCTION Settled_Referenced()

@@ -1,0 +1,310 @@
+// PostgreSQL: one server database holds the configuration database and the
+// company databases, each as a schema of its name ("qlm_config", "demo"), so
+// the company connection reads configuration tables as QLM_CONFIG.<table>
+// inside its own transaction, as the suite's server reads across databases.
+// Text columns are citext (equality, ordering and LIKE without regard to
+// case); the procedures are the same C++ functions as on the embedded engine,
+// run on the caller's connection and transaction.
+#include "Connection.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "EmbeddedProcedures.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace data {
+
+namespace {
+
+// Schema and database names become SQL identifiers: letters, digits and "_".
+QString identifier(const QString &name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!valid.match(name.trimmed()).hasMatch())
+        throw DbError(QStringLiteral("ชื่อฐานข้อมูล '%1' ใช้บนเครื่องแม่ข่ายไม่ได้ (letters, digits and _ only)").arg(name));
+    return name.trimmed().toLower();
+}
+
+QString serverName(const ConnectionSettings &s)
+{
+    return QStringLiteral("%1:%2").arg(s.host).arg(s.port > 0 ? s.port : 5432);
+}
+
+QString quoted(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+// Opens the server database of the settings on the Qt connection qtName.
+// The password comes from the settings when they carry one, else from the
+// password file (passFile, PGPASSFILE or ~/.pgpass): none is built in.
+QSqlDatabase openServer(const ConnectionSettings &s, const QString &qtName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName);
+    db.setHostName(s.host);
+    db.setPort(s.port > 0 ? s.port : 5432);
+    db.setDatabaseName(s.serverDatabase);
+    db.setUserName(s.user);
+    if (!s.password.isEmpty())
+        db.setPassword(s.password);
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(qMax(1, s.connectTimeout)),
+                        QStringLiteral("application_name=frtrade")};
+    if (!s.passFile.isEmpty())
+        options << QStringLiteral("passfile=") + quoted(s.passFile);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open())
+        throw DbError(QStringLiteral("ติดต่อเครื่องแม่ข่ายฐานข้อมูล %1 ไม่ได้ (ฐานข้อมูล %2): %3")
+                          .arg(serverName(s), s.serverDatabase, engineErrorText(db.lastError()).trimmed()));
+    return db;
+}
+
+void runOn(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(engineErrorText(q.lastError()), sql);
+}
+
+QString readScript(const QString &name)
+{
+    QFile f(QStringLiteral(":/db/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Schema script %1 is missing from the program").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+// The first line of an engine message, without the severity in front.
+QString firstLine(const QString &text)
+{
+    QString t = text.trimmed();
+    for (const char *prefix : {"ERROR:", "FATAL:"})
+        if (t.startsWith(QLatin1String(prefix)))
+            t = t.mid(int(qstrlen(prefix))).trimmed();
+    const int end = t.indexOf(QLatin1Char('\n'));
+    return end < 0 ? t : t.left(end).trimmed();
+}
+
+class PostgresDialect : public Dialect {
+public:
+    QString name() const override { return QStringLiteral("postgres"); }
+
+    void open(Connection &c) const override
+    {
+        const ConnectionSettings &s = c.settings();
+        const QString schema = identifier(s.databaseName);
+        QSqlDatabase db = openServer(s, c.qtConnectionName());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ") + quoted(schema));
+        if (!q.next() || q.value(0).toInt() == 0)
+            throw DbError(QStringLiteral("ไม่พบฐานข้อมูล %1 บนเครื่องแม่ข่าย %2 (schema %3 not found in database %4)")
+                              .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
+        q.finish();
+        // Tables of the database first, then those of the configuration
+        // database, as the embedded engine finds them in the attached file.
+        runOn(db, QStringLiteral("SET search_path TO %1, qlm_config, public").arg(schema));
+        // Several desks wait for each other's locks as the embedded engine does.
+        runOn(db, QStringLiteral("SET lock_timeout = %1").arg(Connection::BusyTimeoutMs));
+        runOn(db, QStringLiteral("SET client_min_messages = warning"));
+        // The server's clock (GETDATE) reads in the desk's time zone.
+        const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+        static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
+        if (zoneName.match(zone).hasMatch()) {
+            QSqlQuery tz(db);
+            tz.exec(QStringLiteral("SET TIME ZONE ") + quoted(zone));
+        }
+    }
+
+    // A new database is a new schema in the server database; the extensions
+    // and the server functions the statements use live in "public".
+    void createEmpty(const ConnectionSettings &s) const override
+    {
+        const QString schema = identifier(s.databaseName);
+        const QString qtName = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = openServer(s, qtName);
+            try {
+                runOn(db, QStringLiteral("SET client_min_messages = warning"));
+                runOn(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"));
+                runOn(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"));
+                for (const QString &statement :
+                     splitScript(readScript(QStringLiteral("server_functions.postgres.sql"))))
+                    runOn(db, statement);
+                runOn(db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+                runOn(db, QStringLiteral("CREATE SCHEMA %1").arg(schema));
+            } catch (...) {
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(qtName);
+                throw;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(qtName);
+    }
+
+    // The schema scripts are written for the embedded engine; the types that
+    // read differently here are put in their place.
+    QString schemaStatement(const QString &statement) const override
+    {
+        static const QRegularExpression identity(QStringLiteral("\\bINTEGER\\s+PRIMARY\\s+KEY\\s+AUTOINCREMENT\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression noCaseText(
+            QStringLiteral("\\b(?:TEXT|VARCHAR\\s*\\(\\s*\\d+\\s*\\))\\s+COLLATE\\s+NOCASE\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression noCase(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dateTime(QStringLiteral("\\bDATETIME\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        QString s = statement;
+        s.replace(identity, QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+        s.replace(noCaseText, QStringLiteral("citext"));
+        s.replace(noCase, QString());
+        s.replace(dateTime, QStringLiteral("timestamp(0)"));
+        return s;
+    }
+
+    // Rows added with their own Id (demo data, imports) move the identity
+    // on, as the embedded engine does, so that the next generated Id is free.
+    void finishSchema(Connection &c) const override
+    {
+        QStringList tables;
+        {
+            QSqlQuery q = c.run(QStringLiteral("SELECT table_name FROM information_schema.columns "
+                                               "WHERE table_schema = current_schema() AND is_identity = 'YES' "
+                                               "AND column_name = 'id'"));
+            while (q.next())
+                tables << q.value(0).toString();
+        }
+        for (const QString &table : tables)
+            c.run(QStringLiteral("CREATE TRIGGER %1_identity AFTER INSERT ON %1 REFERENCING NEW TABLE AS new_rows "
+                                 "FOR EACH STATEMENT EXECUTE FUNCTION public.identity_follow()")
+                      .arg(table));
+    }
+
+    QString concat(const QStringList &parts) const override { return parts.join(QStringLiteral(" || ")); }
+
+    QString selectTop(int n, const QString &selectRest) const override
+    {
+        return QStringLiteral("SELECT %1 LIMIT %2").arg(selectRest).arg(n);
+    }
+
+    QString lastIdentitySql() const override { return QStringLiteral("SELECT lastval() AS New_Id"); }
+
+    QString configTable(const QString &table) const override { return QStringLiteral("QLM_CONFIG.") + table; }
+
+    void beginTransaction(Connection &c) const override { c.execute(QStringLiteral("BEGIN")); }
+
+    // Every later statement of the session runs in a read-only transaction
+    // of its own, so a write is refused.
+    void setReadOnly(Connection &c, bool readOnly) const override
+    {
+        c.run(readOnly ? QStringLiteral("SET default_transaction_read_only = on")
+                       : QStringLiteral("SET default_transaction_read_only = off"));
+    }
+
+    // A forward-only select is read row by row from the server (memory flat
+    // in the size of the result), and the rest is lost when another
+    // statement runs on the connection.
+    bool keepsHalfReadResults() const override { return false; }
+
+    bool hasColumn(Connection &c, const QString &table, const QString &column) const override
+    {
+        Params p;
+        p.set(QStringLiteral("T"), table.trimmed().toLower());
+        p.set(QStringLiteral("C"), column.trimmed().toLower());
+        return c.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                       "current_schema() AND table_name = :T AND column_name = :C"),
+                        p)
+                   .toInt() > 0;
+    }
+
+    void addColumnIfMissing(Connection &c, const QString &table, const QString &column,
+                            const QString &type) const override
+    {
+        if (!hasColumn(c, table, column))
+            c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3")
+                          .arg(identifier(table), identifier(column), schemaStatement(type)));
+    }
+
+    void callProcedure(Connection &c, const QString &procedure, Params &params) const override
+    {
+        runEmbeddedProcedure(c, procedure, params);
+    }
+
+    // Dates travel as text without a time zone: the columns hold the desk's
+    // wall-clock time, as on the embedded engine.
+    QVariant toEngine(const QVariant &v) const override
+    {
+        switch (v.typeId()) {
+        case QMetaType::QDate:
+            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        case QMetaType::QDateTime:
+            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        default:
+            return v;
+        }
+    }
+
+    QString serverWording(const QString &text) const override
+    {
+        static const QRegularExpression notNull(
+            QStringLiteral("null value in column \"(\\w+)\"(?: of relation \"(\\w+)\")? violates not-null"));
+        static const QRegularExpression unique(
+            QStringLiteral("duplicate key value violates unique constraint \"([^\"]+)\"(?:.*DETAIL:\\s*(.*))?"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression referenced(
+            QStringLiteral("update or delete on table \"(\\w+)\" violates foreign key constraint \"([^\"]+)\" on "
+                           "table \"(\\w+)\""));
+        static const QRegularExpression foreignKey(
+            QStringLiteral("insert or update on table \"(\\w+)\" violates foreign key constraint \"([^\"]+)\""));
+        auto m = notNull.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not "
+                                  "allow nulls. INSERT fails.")
+                .arg(m.captured(1), m.captured(2));
+        m = unique.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("Cannot insert duplicate key row (%1). %2")
+                .arg(m.captured(1), firstLine(m.captured(2)))
+                .trimmed();
+        m = referenced.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("DELETE statement conflicted with COLUMN REFERENCE constraint '%1'. The conflict "
+                                  "occurred in table '%2'.")
+                .arg(m.captured(2), m.captured(3));
+        m = foreignKey.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("INSERT statement conflicted with COLUMN FOREIGN KEY constraint '%1' (table '%2').")
+                .arg(m.captured(2), m.captured(1));
+        for (const char *lost : {"server closed the connection", "no connection to the server",
+                                 "could not connect to server", "connection to server", "terminating connection",
+                                 "could not receive data from server", "could not send data to server"})
+            if (text.contains(QLatin1String(lost), Qt::CaseInsensitive))
+                return QStringLiteral("Possible network error: %1").arg(firstLine(text));
+        if (text.contains(QLatin1String("lock timeout")) || text.contains(QLatin1String("statement timeout")))
+            return QStringLiteral("SQL Server connection timed out (%1)").arg(firstLine(text));
+        if (text.contains(QLatin1String("deadlock detected")))
+            return QStringLiteral("Transaction was deadlocked on lock resources with another process and has been "
+                                  "chosen as the deadlock victim. Rerun the transaction.");
+        return firstLine(text);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> makePostgresDialect()
+{
+    return std::make_unique<PostgresDialect>();
+}
+
+} // namespace data

@@ -1,0 +1,200 @@
+#include "Connection.h"
+#include "DataSet.h"
+#include "DbError.h"
+#include "DepositDocument.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "Prompter.h"
+#include "TestEnvironment.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <cstdio>
+
+using namespace deposits;
+
+namespace {
+
+constexpr int Desks = 4;
+constexpr int DocumentsPerDesk = 12;
+const char *const DeskVariable = "FRTRADE_TEST_DESK";
+
+// One desk: a separate program signed on in the working folder (its
+// Server.Dat or data folder), saving pre-receipts of the FRPRERCPT series
+// through the deposit document, cancelling every third one, and settling
+// export invoice 1 by one unit per document with a receipt line, cancelling
+// every fourth receipt. Prints "saved <number>", "cancelled <number>".
+int runDesk(int desk)
+{
+    app::StderrPrompter prompter; // nothing to answer; whatever is said goes to stderr
+    app::Prompter::setInstance(&prompter);
+    try {
+        app::TDMConfig &s = app::TDMConfig::instance();
+        s.MenuId = 101;
+        s.UserId = 1;
+        s.WorkDate = QDateTime(QDate::currentDate(), QTime());
+        s.GetCompanyConfig(QStringLiteral("DEMO"));
+        s.CheckRight(101, 1);
+        data::Connection &db = app::TDM::instance().CompanyConnection();
+
+        DepositKind kind;
+        DepositKind::forDocKind(QStringLiteral("R"), &kind);
+        DepositDocument doc(kind);
+        for (int i = 0; i < DocumentsPerDesk; ++i) {
+            doc.load(QString());
+            doc.edit();
+            data::DataSet &q = doc.QPRE();
+            q.setValue(QStringLiteral("PreDate"), QDateTime(QDate::currentDate(), QTime()));
+            q.setValue(QStringLiteral("FrCustomer"), 1);
+            q.setValue(QStringLiteral("Currency"), 1);
+            q.setValue(QStringLiteral("PreAmount"), 100 + desk);
+            q.setValue(QStringLiteral("PreExchange"), 35.25);
+            q.setValue(QStringLiteral("CompanyBank"), 1);
+            q.setValue(QStringLiteral("TaxCode"), 1);
+            doc.computeBahtAmount();
+            q.setValue(QStringLiteral("PreCharge"), 10);
+            doc.computeBankTotal();
+            const QString number = doc.save();
+            std::printf("saved %s\n", qPrintable(number.trimmed()));
+            if (i % 3 == 2) {
+                doc.cancel(number);
+                std::printf("cancelled %s\n", qPrintable(number.trimmed()));
+            }
+
+            // A receipt settling one dollar of invoice 1, as another desk may
+            // be doing at the same moment.
+            data::Params r;
+            r.set(QStringLiteral("No"), QStringLiteral("D%1-%2").arg(desk).arg(i));
+            db.startTransaction();
+            try {
+                db.execute(QStringLiteral("INSERT INTO FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, "
+                                          "RcExchange, RcBahtAmount, Delflag) VALUES (:No, '2026-05-01 00:00:00', 1, "
+                                          "1, 1, 35, 35, 'N')"),
+                           r);
+                r.set(QStringLiteral("Hd"), db.scalar(db.dialect().lastIdentitySql()).toInt());
+                db.execute(QStringLiteral("INSERT INTO FrRcDt (RecNo, FrRcHD, RcDoctype, RcDocId, RcDocAmount) "
+                                          "VALUES (1, :Hd, 'I', 1, 1)"),
+                           r);
+                db.commit();
+            } catch (...) {
+                db.rollback();
+                throw;
+            }
+            if (i % 4 == 3) {
+                db.startTransaction();
+                db.execute(QStringLiteral("UPDATE FrRCHD SET Delflag = 'Y' WHERE RcNo = :No"), r);
+                db.commit();
+            }
+            std::fflush(stdout);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "desk %d: %s\n", desk, e.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Several programs save deposits of one number series and settle one
+// invoice at the same moment, on the engine of the test run.
+class TestConcurrentDesks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void desksShareOneSeries()
+    {
+        testsupport::TestEnvironment env;
+        data::Connection &db = env.company();
+        const int year = QDate::currentDate().year();
+        data::Params y;
+        y.set("Year", year);
+        const int lastBefore =
+            db.scalar("select LastNo from DocumentNo where Code = 'FRPRERCPT' and DocYear = :Year", y).toInt();
+        env.dm().reset();
+        data::Connection::closeAll();
+
+        std::vector<std::unique_ptr<QProcess>> desks;
+        for (int d = 0; d < Desks; ++d) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(DeskVariable, QString::number(d));
+            p->setProcessEnvironment(e);
+            p->setWorkingDirectory(env.workingFolder());
+            p->start(QCoreApplication::applicationFilePath(), {});
+            desks.push_back(std::move(p));
+        }
+        QStringList saved, cancelled;
+        for (int d = 0; d < Desks; ++d) {
+            QProcess &p = *desks[d];
+            QVERIFY(p.waitForFinished(240000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(p.exitCode() == 0, qPrintable(err));
+            for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith("saved "))
+                    saved << line.mid(6);
+                else if (line.startsWith("cancelled "))
+                    cancelled << line.mid(10);
+            }
+        }
+        QCOMPARE(saved.size(), Desks * DocumentsPerDesk);
+
+        data::Connection &c = env.company();
+        // Every number once, none skipped: the saved numbers are exactly the
+        // counters after the demo's, and the series stands at the last one.
+        const QString prefix = "PR" + QString::number(year % 100).rightJustified(2, '0') + "-";
+        QStringList expected;
+        for (int n = lastBefore + 1; n <= lastBefore + Desks * DocumentsPerDesk; ++n)
+            expected << prefix + QString::number(n).rightJustified(7, '0');
+        saved.sort();
+        QCOMPARE(saved, expected);
+        QCOMPARE(c.scalar("select LastNo from DocumentNo where Code = 'FRPRERCPT' and DocYear = :Year", y).toInt(),
+                 lastBefore + Desks * DocumentsPerDesk);
+        for (const QString &n : saved) {
+            data::Params p;
+            p.set("No", n);
+            QCOMPARE(c.scalar("select count(*) from FrPreRcpt where PreNo = :No", p).toInt(), 1);
+        }
+        QCOMPARE(c.scalar("select count(*) from FrPreRcpt where Delflag = 'Y'").toInt(), cancelled.size());
+
+        // The invoice's settled amount is the sum of the live receipt lines.
+        const double live = c.scalar("select sum(d.RcDocAmount) from FrRcDt d join FrRCHD h on h.Id = d.FrRcHD "
+                                     "where d.RcDocId = 1 and d.RcDoctype = 'I' and h.Delflag <> 'Y'")
+                                .toDouble();
+        QCOMPARE(live, double(Desks * DocumentsPerDesk - Desks * (DocumentsPerDesk / 4)));
+        QCOMPARE(c.scalar("select RcptAmount from EXIVHD where Id = 1").toDouble(), live);
+
+        // Every live deposit has one voucher, a cancelled one none; all balance.
+        int cancelledWithVoucher = 0;
+        for (const QString &n : saved) {
+            data::Params p;
+            p.set("No", n);
+            const int vouchers = c.scalar("select count(*) from GLHd h join FrPreRcpt d on d.Id = h.GLFromDocId "
+                                          "where h.GLFromDocCode = 'FRPRERCPT' and d.PreNo = :No",
+                                          p)
+                                     .toInt();
+            if (cancelled.contains(n))
+                cancelledWithVoucher += vouchers;
+            else
+                QCOMPARE(vouchers, 1);
+        }
+        QCOMPARE(cancelledWithVoucher, 0);
+        QCOMPARE(c.scalar("select count(*) from GLHd h where h.GLFromDocCode = 'FRPRERCPT' and (select "
+                          "round(sum(Debit) - sum(Credit), 2) from GLDt where GLHd = h.Id) <> 0")
+                     .toInt(),
+                 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(DeskVariable)) {
+        QCoreApplication app(argc, argv);
+        return runDesk(qEnvironmentVariableIntValue(DeskVariable));
+    }
+    QApplication app(argc, argv);
+    TestConcurrentDesks test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_concurrent_desks.moc"
