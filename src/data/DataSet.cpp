@@ -206,6 +206,23 @@ int DataSet::append()
     return row;
 }
 
+int DataSet::insert(int row)
+{
+    if (row < 0 || row >= recordCount())
+        return append();
+    beginInsertRows({}, row, row);
+    Row r;
+    r.values.resize(m_fields.size());
+    r.original = r.values;
+    r.state = Inserted;
+    m_rows.insert(m_visible[row], r);
+    rebuildVisible();
+    endInsertRows();
+    m_current = -1; // the row under the old index moved down
+    setCurrentRow(row);
+    return row;
+}
+
 void DataSet::edit()
 {
     if (!m_open)

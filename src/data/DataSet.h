@@ -115,6 +115,10 @@ public:
 
     // Starts a new empty row and makes it current.
     int append();
+    // Starts a new empty row before live row `row` (at the end when `row`
+    // is past the last) and makes it current. Updates are applied in row
+    // order, so the new row keeps its place.
+    int insert(int row);
     // Prepares the current row for editing; an empty set starts a new row.
     void edit();
     // Marks the current row deleted.

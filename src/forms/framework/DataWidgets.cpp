@@ -134,6 +134,12 @@ QVariant CalcEdit::number() const
     return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
 }
 
+void CalcEdit::setNumber(const QVariant &value)
+{
+    m_unbound = value;
+    showValue();
+}
+
 void CalcEdit::showValue()
 {
     const QVariant v = m_binding.dataSet() ? m_binding.value() : m_unbound;

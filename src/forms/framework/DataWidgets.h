@@ -67,6 +67,8 @@ public:
     void setDecimals(int decimals);
     // The number typed or shown; null when empty.
     QVariant number() const;
+    // Shows a number while no field is bound (grid cell editors); null shows blank.
+    void setNumber(const QVariant &value);
     void post();
 
 signals:

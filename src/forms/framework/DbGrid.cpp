@@ -148,6 +148,9 @@ QVariant GridColumnsProxy::headerData(int section, Qt::Orientation orientation, 
             return m_columns[section].title;
         return fieldOf(section);
     }
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section < m_columns.size() &&
+        m_columns[section].titleAlignment)
+        return int(m_columns[section].titleAlignment | Qt::AlignVCenter);
     return QAbstractProxyModel::headerData(section, orientation, role);
 }
 
