@@ -30,9 +30,10 @@ if [[ " $engines " == *" postgres "* ]]; then
     # server engine, named there with its reason, until it is mended.
     known=$(grep -v -e '^#' -e '^[[:space:]]*$' "$root/tests/postgres-known-failures.txt" | cut -d' ' -f1 | paste -sd'|')
     if [[ -n $known ]]; then
-      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -E "^($known)\$" || exit 1
       echo "== known gaps on PostgreSQL (not counted):"
       QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" -R "^($known)\$" || echo "== known gaps still fail on PostgreSQL: $known"
+      echo "== every other test on PostgreSQL:"
+      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -E "^($known)\$"
     else
       QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
     fi
