@@ -4,6 +4,7 @@
 #include "DmConfig.h"
 #include "FrForm.h"
 #include "Fr_PreRCPT.h"
+#include "Fr_Rc.h"
 #include "Fr_WHTAX.h"
 
 #include <QLabel>
@@ -62,10 +63,10 @@ const std::vector<LaunchEntry> &launchTable()
     static const std::vector<LaunchEntry> table = {
         {QStringLiteral("BEGIN_PRERCPT"), QStringLiteral("BR"), create<deposits::TFrBeginPreRCPT>},
         {QStringLiteral("FRPRERCPT"), QStringLiteral("R"), create<deposits::TFrPreRCPT>},
-        {QStringLiteral("FRRC"), QStringLiteral("R"), pending},
+        {QStringLiteral("FRRC"), QStringLiteral("R"), create<receipts::TFrRc>},
         {QStringLiteral("BEGIN_PREPAID"), QStringLiteral("BP"), create<deposits::TFrBeginPrePDPT>},
         {QStringLiteral("FRPREPAID"), QStringLiteral("P"), create<deposits::TFrPrePDPT>},
-        {QStringLiteral("FRPD"), QStringLiteral("P"), pending},
+        {QStringLiteral("FRPD"), QStringLiteral("P"), create<receipts::TFrPD>},
         // The payment window also takes BillDateLimit on, ManualNumbering off, PettyCashMode off.
         {QStringLiteral("FRMISCPAID"), QStringLiteral("B"), pending},
         // The certificate window on its own, with the session's rights (demo
