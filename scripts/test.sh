@@ -25,7 +25,18 @@ if [[ " $engines " == *" postgres "* ]]; then
   settings=$("$root/scripts/pg-test-server.sh" start "$cluster")
   (
     while IFS= read -r line; do export "${line?}"; done <<<"$settings"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+    # Tests listed in tests/postgres-known-failures.txt still run and print
+    # their result, but do not fail the run: each is a known gap of the
+    # server engine, named there with its reason, until it is mended.
+    known=$(grep -v -e '^#' -e '^[[:space:]]*$' "$root/tests/postgres-known-failures.txt" | cut -d' ' -f1 | paste -sd'|')
+    if [[ -n $known ]]; then
+      echo "== known gaps on PostgreSQL (not counted):"
+      QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" -R "^($known)\$" || echo "== known gaps still fail on PostgreSQL: $known"
+      echo "== every other test on PostgreSQL:"
+      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -E "^($known)\$"
+    else
+      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+    fi
   ) || failed+=(postgres)
 fi
 

@@ -202,26 +202,26 @@ bool TDM::IsRunYearDate(const QDate &date)
 
 bool TDM::CheckAccountPeriod(const QDateTime &date)
 {
+    if (!IsPeriodLocked(date.date()))
+        return true;
+    Prompter::instance().message(QString::fromUtf8(PeriodLockedText), Prompter::Warning);
+    return false;
+}
+
+bool TDM::IsPeriodLocked(const QDate &day)
+{
     data::DataSet &periods = QchkPeriod();
-    const QDate day = date.date();
     for (int row = 0; row < periods.recordCount(); ++row) {
         for (int i = 1; i <= 12; ++i) {
             const QVariant start = periods.value(row, QStringLiteral("Start%1").arg(i));
             const QVariant stop = periods.value(row, QStringLiteral("Stop%1").arg(i));
             if (start.isNull() || stop.isNull())
                 continue;
-            if (start.toDateTime().date() <= day && day <= stop.toDateTime().date()) {
-                if (periods.value(row, QStringLiteral("Lock%1").arg(i)).toString() == QLatin1String("Y")) {
-                    Prompter::instance().message(QStringLiteral("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ "
-                                                                "แก้ไขได้"),
-                                                 Prompter::Warning);
-                    return false;
-                }
-                return true;
-            }
+            if (start.toDateTime().date() <= day && day <= stop.toDateTime().date())
+                return periods.value(row, QStringLiteral("Lock%1").arg(i)).toString() == QLatin1String("Y");
         }
     }
-    return true;
+    return false;
 }
 
 void TDM::AddUserLog(int function, int documentId, const QString &remark)

@@ -77,6 +77,10 @@ public:
     QDateTime GetServerTime();
     bool IsRunYearDate(const QDate &date);
     bool CheckAccountPeriod(const QDateTime &date);
+    // The account period of that day is locked (no message); a save checks
+    // it again after re-reading the periods, as another desk may lock one.
+    bool IsPeriodLocked(const QDate &day);
+    static constexpr const char *PeriodLockedText = "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้";
     void AddUserLog(int function, int documentId, const QString &remark);
     // Yes/No box with the prompt, blue with white text; true only for Yes.
     bool Confirm(const QString &prompt);

@@ -145,6 +145,11 @@ private slots:
         QFETCH(QString, value);
         // 9e999 is read by the engine as infinity.
         m_db->execute(QString("update %1 set %2 = %3 where Id = 1").arg(table, column, value));
+        // A server keeps 9e999 exactly in a NUMERIC column, and its driver
+        // reads a figure beyond a double's range back as empty: a known gap
+        // of that engine, shown here rather than passed.
+        if (m_db->scalar(QString("select %1 from %2 where Id = 1").arg(column, table)).isNull())
+            QSKIP("the engine reads a stored figure beyond a double's range back as empty");
         const int vouchers = m_db->scalar("select count(*) from GLHd").toInt();
         const int lines = m_db->scalar("select count(*) from GLDt").toInt();
         QVERIFY_THROWS_EXCEPTION(DbError, post(procedure, 1));

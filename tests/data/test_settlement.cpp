@@ -236,7 +236,10 @@ private slots:
             pre.applyUpdates();
             QFAIL("the deposit was stored");
         } catch (const DbError &e) {
-            QVERIFY2(m_db->dialect().serverWording(e.message()).contains(wording), qPrintable(e.message()));
+            // Engines spell column names in their own case; the error handler
+            // matches without regard to case too.
+            QVERIFY2(m_db->dialect().serverWording(e.message()).contains(wording, Qt::CaseInsensitive),
+                     qPrintable(e.message()));
         }
         m_db->rollback();
         QCOMPARE(m_db->scalar("select count(*) from FrPreRcpt").toInt(), 3);

@@ -29,7 +29,7 @@ struct FilingRow {
 
 // One field of the export line, in order: its name and how its text comes
 // from the certificate. This table is the whole layout, so a field can be
-// corrected from the published specification in one place.
+// corrected from the Revenue Department's published file format in one place.
 struct FilingField {
     const char *name;
     QString (*value)(const FilingRow &row);

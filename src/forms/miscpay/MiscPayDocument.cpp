@@ -1,0 +1,634 @@
+#include "MiscPayDocument.h"
+
+#include "Connection.h"
+#include "DataSet.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "DocumentTransaction.h"
+#include "Money.h"
+#include "Utility.h"
+
+#include <QSqlQuery>
+#include <QVector>
+#include <cmath>
+
+namespace miscpay {
+
+namespace {
+
+const char *const HeaderSql =
+    "SELECT H.Id, H.ImportLotNo, H.DelFlag, H.PdNo, H.PdDate, H.Department, H.Project, H.CashAmount, "
+    "H.ChqAmount, H.BankAmount, H.CompanyBank, H.Discount, H.OverAmount, H.Reference, H.Remark, H.Posted, "
+    "H.Total, H.PrettyCash, H.Employee, H.Printed, H.CashAmount + H.ChqAmount + H.BankAmount PdTotal, "
+    "H.CashAmount + H.ChqAmount + H.BankAmount PaidTotal, H.Transfer, H.Expense, H.ExpenseAmount, "
+    "H.OtherMemo, H.SubType FROM FrMiscPdHd H WHERE TRIM(H.PdNo) = :GetNo";
+
+// Expense lines and withholding lines; a line whose master row is gone is not shown.
+const char *const LinesSql =
+    "SELECT D.Id, D.FrMiscPdHd, D.RecNo, D.PdDocType, D.PdDocId, D.DocAmount, D.PaidAmount, D.PdDate, "
+    "M.Code DocNo, M.Description, D.CanUseTax, D.UseTax, D.TaxNo, D.TaxDate, D.TaxPrintDate, D.TaxCode, "
+    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, DP.Code DepartCode, 0 TaxRate "
+    "FROM FrMiscPdDt D JOIN Expense M ON M.Id = D.PdDocId "
+    "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
+    "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = 'E' "
+    "UNION ALL "
+    "SELECT D.Id, D.FrMiscPdHd, D.RecNo, D.PdDocType, D.PdDocId, D.DocAmount, D.PaidAmount, D.PdDate, "
+    "M.Code DocNo, M.Description, D.CanUseTax, D.UseTax, D.TaxNo, D.TaxDate, D.TaxPrintDate, D.TaxCode, "
+    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, DP.Code DepartCode, M.Rate TaxRate "
+    "FROM FrMiscPdDt D JOIN WithHoldingTax M ON M.Id = D.PdDocId "
+    "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
+    "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = 'T' "
+    "ORDER BY RecNo";
+
+const QStringList HeaderColumns = {
+    "ImportLotNo", "DelFlag",     "PdNo",     "PdDate",     "Department", "Project",       "CashAmount", "ChqAmount",
+    "BankAmount",  "CompanyBank", "Discount", "OverAmount", "Reference",  "Remark",        "Posted",     "Total",
+    "PrettyCash",  "Employee",    "Printed",  "Transfer",   "Expense",    "ExpenseAmount", "OtherMemo",  "SubType"};
+// Flags a modify never writes: a desk holding an old copy must not revive a
+// cancelled payment, un-post a posted one or reset the printed mark.
+const QStringList KeptFlags = {"DelFlag", "Posted", "Printed", "Transfer"};
+
+const QStringList LineColumns = {"FrMiscPdHd",   "RecNo",      "PdDocType", "PdDocId", "DocAmount", "PaidAmount",
+                                 "PdDate",       "Department", "CanUseTax", "UseTax",  "TaxNo",     "TaxDate",
+                                 "TaxPrintDate", "TaxCode",    "TaxDesc",   "Amount",  "TaxAmount"};
+const QStringList TaxColumns = {"CanUseTax", "UseTax",  "TaxNo",  "TaxDate",  "TaxPrintDate",
+                                "TaxCode",   "TaxDesc", "Amount", "TaxAmount"};
+const QStringList MoneyColumns = {"CashAmount", "ChqAmount", "BankAmount", "ExpenseAmount", "Discount", "OverAmount"};
+
+const char *const NoLinesText = "ไม่ได้บันทึกเอกสารจ่ายชำระ";
+const char *const UnbalancedText = "จำนวนเงินจ่ายไม่เท่ากับเอกสารจ่าย";
+const char *const IncompleteText = "ป้อนรหัส / เลขที่เอกสารไม่ครบถ้วน";
+const char *const PostedText = "ผ่านรายการเข้างบแล้วไม่สามารถแก้ไขได้";
+const char *const ChangedByOtherText = "เอกสารนี้ถูกแก้ไขหรือยกเลิกโดยผู้ใช้อื่นแล้ว กรุณาเรียกเอกสารขึ้นมาใหม่";
+
+[[noreturn]] void refuse(const QString &message, const QString &field = {}, int line = -1)
+{
+    throw PaymentRefused(Refusal{message, field, line});
+}
+
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+bool isYes(const QVariant &v)
+{
+    return v.toString().trimmed().toUpper() == QLatin1String("Y");
+}
+
+double satang(double v)
+{
+    return app::RoundHalfUp(15, 2, v);
+}
+
+qint64 cents(const QVariant &v)
+{
+    return qint64(std::llround(satang(v.toDouble()) * 100.0));
+}
+
+QString lineType(const data::DataSet &dt, int row)
+{
+    return dt.value(row, QStringLiteral("PdDocType")).toString().trimmed().toUpper();
+}
+
+QDateTime dayOnly(const QVariant &v)
+{
+    return QDateTime(v.toDateTime().date(), QTime(0, 0));
+}
+
+} // namespace
+
+PaymentRights PaymentRights::ofSession()
+{
+    const app::TDMConfig &s = app::TDMConfig::instance();
+    return {s.CanAdd, s.CanModify, s.CanDelete};
+}
+
+MiscPayDocument::MiscPayDocument(QObject *parent)
+    : QObject(parent), m_hd(std::make_unique<data::DataSet>(QString::fromLatin1(app::TDM::CompanyAlias),
+                                                            QString::fromLatin1(HeaderSql))),
+      m_dt(std::make_unique<data::DataSet>(QString::fromLatin1(app::TDM::CompanyAlias), QString::fromLatin1(LinesSql)))
+{
+    m_hd->setObjectName(QStringLiteral("QHd"));
+    m_dt->setObjectName(QStringLiteral("QDt"));
+    data::UpdateSql header = data::UpdateSql::forTable(QString::fromLatin1(HeaderTable), HeaderColumns);
+    QStringList modified = HeaderColumns;
+    for (const QString &flag : KeptFlags)
+        modified.removeAll(flag);
+    header.modifySql = data::UpdateSql::forTable(QString::fromLatin1(HeaderTable), modified).modifySql;
+    m_hd->setUpdateSql(header);
+    m_dt->setUpdateSql(data::UpdateSql::forTable(QStringLiteral("FrMiscPdDt"), LineColumns));
+}
+
+MiscPayDocument::~MiscPayDocument() = default;
+
+SubTypeNumbering MiscPayDocument::numbering() const
+{
+    return SubTypeNumbering(app::TDM::instance().CompanyConnection());
+}
+
+bool MiscPayDocument::upgradeSchema(data::Connection &c)
+{
+    try {
+        c.dialect().addColumnIfMissing(c, QString::fromLatin1(HeaderTable), QStringLiteral("SubType"),
+                                       QStringLiteral("CHAR(10)"));
+        c.dialect().addColumnIfMissing(c, QStringLiteral("FrMiscPdDt"), QStringLiteral("Department"),
+                                       QStringLiteral("INTEGER"));
+        return true;
+    } catch (const std::exception &e) {
+        // The window still opens; the administrator may lack the right to
+        // alter the tables, and the failure is kept for him.
+        try {
+            app::TDMConfig::instance().AddErrorLog(QStringLiteral("FrMiscPdHd upgrade: ") +
+                                                   QString::fromStdString(e.what()));
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+void MiscPayDocument::load(const QString &number, const QString &defaultSubType)
+{
+    app::TDM::instance().QTax().reopen();
+    m_typedNumber = number.trimmed().toUpper();
+    m_hd->setParam(QStringLiteral("GetNo"), m_typedNumber);
+    m_hd->reopen();
+    m_isNew = m_hd->isEmpty();
+    m_dt->setParam(QStringLiteral("GetHd"), m_isNew ? 0 : m_hd->value(QStringLiteral("Id")).toInt());
+    m_dt->reopen();
+
+    m_hd->edit();
+    if (m_isNew) {
+        m_hd->setValue(QStringLiteral("PdNo"), m_typedNumber);
+        m_hd->setValue(QStringLiteral("PdDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        for (const QString &money : MoneyColumns)
+            m_hd->setValue(money, 0);
+    }
+    if (isBlank(m_hd->value(QStringLiteral("SubType"))))
+        m_hd->setValue(QStringLiteral("SubType"), defaultSubType);
+    if (m_hd->isNull(QStringLiteral("ExpenseAmount")))
+        m_hd->setValue(QStringLiteral("ExpenseAmount"), 0);
+    m_dt->edit(); // an empty set starts one empty line
+    m_dt->setCurrentRow(0);
+    recalc();
+}
+
+bool MiscPayDocument::isCancelled() const
+{
+    return !m_isNew && isYes(m_hd->oldValue(QStringLiteral("DelFlag")));
+}
+
+bool MiscPayDocument::isPosted() const
+{
+    return !m_isNew && isYes(m_hd->oldValue(QStringLiteral("Posted")));
+}
+
+int MiscPayDocument::documentId() const
+{
+    if (m_isNew || m_hd->isEmpty())
+        return -1;
+    return m_hd->value(QStringLiteral("Id")).toInt();
+}
+
+QDate MiscPayDocument::paymentDate() const
+{
+    return m_hd->value(QStringLiteral("PdDate")).toDateTime().date();
+}
+
+int MiscPayDocument::documentYear() const
+{
+    return app::YearOf(paymentDate());
+}
+
+SubTypeNumbering::Series MiscPayDocument::series() const
+{
+    return numbering().series(m_hd->value(QStringLiteral("SubType")).toString(), paymentDate());
+}
+
+bool MiscPayDocument::numbersAutomatically() const
+{
+    if (ManualNumbering)
+        return false;
+    const SubTypeNumbering::Series s = series();
+    return s.found && s.autoRun;
+}
+
+void MiscPayDocument::setLineType(int row, const QString &type)
+{
+    data::DataSet &dt = *m_dt;
+    const QString newType = type.trimmed().toUpper();
+    if (lineType(dt, row) == newType)
+        return;
+    dt.setValue(row, QStringLiteral("PdDocType"), newType.isEmpty() ? QVariant() : QVariant(newType));
+    for (const char *f : {"PdDocId", "DocNo", "Description", "DocAmount", "PaidAmount"})
+        dt.setValue(row, QString::fromLatin1(f), QVariant());
+    dt.setValue(row, QStringLiteral("TaxRate"), 0);
+    // Tax details belong to an expense line only.
+    for (const QString &f : TaxColumns)
+        dt.setValue(row, f, QVariant());
+}
+
+bool MiscPayDocument::setLineCode(int row, const QString &code)
+{
+    data::DataSet &dt = *m_dt;
+    const QString type = lineType(dt, row);
+    if (type != QLatin1String("E") && type != QLatin1String("T"))
+        return false;
+    data::Params p;
+    p.set(QStringLiteral("GetNo"), code.trimmed());
+    const QString sql =
+        type == QLatin1String("E")
+            ? QStringLiteral("SELECT Id, Code, Description, 0 Rate FROM Expense WHERE Code = :GetNo AND Blocked = 'N'")
+            : QStringLiteral("SELECT Id, Code, Description, Rate FROM WithHoldingTax WHERE Code = :GetNo AND "
+                             "UPPER(RcPd) = 'P'");
+    QSqlQuery q = app::TDM::instance().CompanyConnection().run(sql, p);
+    if (!q.next()) {
+        for (const char *f : {"PdDocId", "DocNo", "Description", "DocAmount", "PaidAmount"})
+            dt.setValue(row, QString::fromLatin1(f), QVariant());
+        return false;
+    }
+    const QVariant held = dt.value(row, QStringLiteral("PdDocId"));
+    if (held.isNull() || q.value(0).toInt() != held.toInt()) {
+        dt.setValue(row, QStringLiteral("PdDocId"), q.value(0).toInt());
+        dt.setValue(row, QStringLiteral("DocNo"), q.value(1).toString());
+        dt.setValue(row, QStringLiteral("Description"), q.value(2).toString());
+        dt.setValue(row, QStringLiteral("DocAmount"), 0);
+        dt.setValue(row, QStringLiteral("PaidAmount"), 0);
+    }
+    dt.setValue(row, QStringLiteral("TaxRate"), q.value(3).toDouble());
+    return true;
+}
+
+bool MiscPayDocument::setLineDepartment(int row, const QString &code)
+{
+    data::Params p;
+    p.set(QStringLiteral("GetCode"), code.trimmed());
+    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
+        QStringLiteral("SELECT Id, Code FROM Misc WHERE UPPER(GroupCode) = 'DEPARTMENT' AND Code = :GetCode"), p);
+    const bool found = !code.trimmed().isEmpty() && q.next();
+    m_dt->setValue(row, QStringLiteral("Department"), found ? q.value(0) : QVariant());
+    m_dt->setValue(row, QStringLiteral("DepartCode"), found ? q.value(1) : QVariant());
+    return found;
+}
+
+void MiscPayDocument::amountEntered(int row)
+{
+    data::DataSet &dt = *m_dt;
+    const QVariant entered = dt.value(row, QStringLiteral("PaidAmount"));
+    if (!entered.isNull()) {
+        double amount = satang(entered.toDouble());
+        if (lineType(dt, row) == QLatin1String("T") && amount > 0)
+            amount = -amount;
+        dt.setValue(row, QStringLiteral("PaidAmount"), amount);
+    }
+    recalc();
+}
+
+void MiscPayDocument::deleteLine(int row)
+{
+    if (row < 0 || row >= m_dt->recordCount())
+        return;
+    m_dt->setCurrentRow(row);
+    m_dt->deleteCurrent();
+    recalc();
+}
+
+void MiscPayDocument::computePurchaseTax(int row)
+{
+    data::DataSet &dt = *m_dt;
+    const QVariant code = dt.value(row, QStringLiteral("TaxCode"));
+    if (code.isNull())
+        return;
+    data::Params p;
+    p.set(QStringLiteral("Id"), code.toInt());
+    const QVariant rate =
+        app::TDM::instance().CompanyConnection().scalar(QStringLiteral("SELECT Rate FROM Tax WHERE Id = :Id"), p);
+    if (!rate.isValid())
+        return;
+    const double amount = satang(dt.value(row, QStringLiteral("Amount")).toDouble());
+    dt.setValue(row, QStringLiteral("Amount"), amount);
+    dt.setValue(row, QStringLiteral("TaxAmount"), satang(amount * rate.toDouble() / 100.0));
+}
+
+double MiscPayDocument::purchaseTotal(int row) const
+{
+    return satang(satang(m_dt->value(row, QStringLiteral("Amount")).toDouble()) +
+                  satang(m_dt->value(row, QStringLiteral("TaxAmount")).toDouble()));
+}
+
+void MiscPayDocument::recalc()
+{
+    data::DataSet &dt = *m_dt;
+    qint64 total = 0;
+    m_hasWithholding = false;
+    m_whtRate = 0;
+    for (int row = 0; row < dt.recordCount(); ++row) {
+        total += cents(dt.value(row, QStringLiteral("PaidAmount")));
+        if (!m_hasWithholding && lineType(dt, row) == QLatin1String("T")) {
+            m_hasWithholding = true;
+            m_whtRate = dt.value(row, QStringLiteral("TaxRate")).toDouble();
+        }
+    }
+    m_lineTotal = double(total) / 100.0;
+    if (!m_hd->isEmpty()) {
+        for (const char *f : {"Discount", "OverAmount"}) {
+            const QString field = QString::fromLatin1(f);
+            const QVariant v = m_hd->value(field);
+            if (!v.isNull() && v.toDouble() < 0)
+                m_hd->setValue(field, std::fabs(v.toDouble()));
+        }
+    }
+    emit totalsChanged();
+}
+
+double MiscPayDocument::pdTotal() const
+{
+    if (m_hd->isEmpty())
+        return 0;
+    qint64 sum = 0;
+    for (const char *f : {"CashAmount", "ChqAmount", "BankAmount", "ExpenseAmount"})
+        sum += cents(m_hd->value(QString::fromLatin1(f)));
+    return double(sum) / 100.0;
+}
+
+bool MiscPayDocument::isBalanced() const
+{
+    if (m_hd->isEmpty())
+        return false;
+    const qint64 left = std::llround(pdTotal() * 100.0) - cents(m_hd->value(QStringLiteral("OverAmount"))) +
+                        cents(m_hd->value(QStringLiteral("Discount")));
+    return left == std::llround(m_lineTotal * 100.0);
+}
+
+void MiscPayDocument::checkState()
+{
+    app::TDM &dm = app::TDM::instance();
+    if (m_isNew && !m_rights.canAdd)
+        refuse(QStringLiteral("ท่านไม่มีสิทธิ์เพิ่มเอกสาร"));
+    if (!m_isNew && !m_rights.canModify)
+        refuse(QStringLiteral("ท่านไม่มีสิทธิ์แก้ไขเอกสาร"));
+    if (isCancelled())
+        refuse(QStringLiteral("เอกสารนี้ถูกยกเลิกแล้ว ไม่สามารถแก้ไขได้"));
+    if (isPosted())
+        refuse(QString::fromUtf8(PostedText));
+    if (m_hd->isNull(QStringLiteral("PdDate")))
+        refuse(QStringLiteral("ยังไม่ได้ป้อนวันที่"), QStringLiteral("PdDate"));
+    // Another desk may have locked the period since the periods were read.
+    dm.QchkPeriod().reopen();
+    if (dm.IsPeriodLocked(paymentDate()))
+        refuse(QString::fromUtf8(app::TDM::PeriodLockedText), QStringLiteral("PdDate"));
+}
+
+void MiscPayDocument::checkLineCode(int row)
+{
+    data::DataSet &dt = *m_dt;
+    const QString code = dt.value(row, QStringLiteral("DocNo")).toString().trimmed();
+    const int before = dt.value(row, QStringLiteral("PdDocId")).toInt();
+    const QVariant paid = dt.value(row, QStringLiteral("PaidAmount"));
+    if (!setLineCode(row, code)) {
+        dt.setValue(row, QStringLiteral("DocNo"), code);
+        refuse(QStringLiteral("ไม่พบรหัส ") + code + QStringLiteral(" รายการที่ ") + QString::number(row + 1),
+               QStringLiteral("DocNo"), row);
+    }
+    // The code stands for another row than the line held: the amount typed
+    // for the line stays (setLineCode resets it for an interactive change).
+    if (dt.value(row, QStringLiteral("PdDocId")).toInt() != before)
+        dt.setValue(row, QStringLiteral("PaidAmount"), paid);
+}
+
+void MiscPayDocument::checkLines()
+{
+    data::DataSet &dt = *m_dt;
+    // Lines without a type or with nothing paid are dropped.
+    for (int row = dt.recordCount() - 1; row >= 0; --row) {
+        const QVariant paid = dt.value(row, QStringLiteral("PaidAmount"));
+        if (lineType(dt, row).isEmpty() || paid.isNull() || cents(paid) == 0) {
+            dt.setCurrentRow(row);
+            dt.deleteCurrent();
+        }
+    }
+    // Walk forward while lines have codes.
+    bool complete = true;
+    for (int row = 0; row < dt.recordCount(); ++row) {
+        if (isBlank(dt.value(row, QStringLiteral("DocNo")))) {
+            complete = false;
+            break;
+        }
+    }
+    for (int row = 0; row < dt.recordCount(); ++row)
+        dt.setValue(row, QStringLiteral("PaidAmount"), satang(dt.value(row, QStringLiteral("PaidAmount")).toDouble()));
+    recalc();
+    if (dt.recordCount() == 0)
+        refuse(QString::fromUtf8(NoLinesText), QStringLiteral("PdDocType"), 0);
+    if (!isBalanced())
+        refuse(QString::fromUtf8(UnbalancedText), QStringLiteral("CashAmount"));
+    if (!complete)
+        refuse(QString::fromUtf8(IncompleteText), QStringLiteral("DocNo"));
+
+    const QDate paidOn = paymentDate();
+    for (int row = 0; row < dt.recordCount(); ++row) {
+        checkLineCode(row);
+        const QString department = dt.value(row, QStringLiteral("DepartCode")).toString().trimmed();
+        if (!department.isEmpty() && !setLineDepartment(row, department)) {
+            dt.setValue(row, QStringLiteral("DepartCode"), department);
+            refuse(QStringLiteral("ไม่พบรหัสแผนก ") + department + QStringLiteral(" รายการที่ ") + QString::number(row + 1),
+                   QStringLiteral("DepartCode"), row);
+        }
+        const QString type = lineType(dt, row);
+        if (type == QLatin1String("T") && cents(dt.value(row, QStringLiteral("PaidAmount"))) > 0)
+            refuse(QStringLiteral("ภาษีหัก ณ ที่จ่ายต้องป้อนเป็นจำนวนลบ รายการที่ ") + QString::number(row + 1),
+                   QStringLiteral("PaidAmount"), row);
+        if (type == QLatin1String("E")) {
+            const QVariant reportDate = dt.value(row, QStringLiteral("TaxPrintDate"));
+            const bool reported = isYes(dt.value(row, QStringLiteral("UseTax")));
+            if ((reported || !reportDate.isNull()) && (reportDate.isNull() || reportDate.toDateTime().date() < paidOn))
+                refuse(QStringLiteral("วันที่ยื่นภาษีต้อง >= วันที่จ่ายเงิน รายการที่ ") + QString::number(row + 1),
+                       QStringLiteral("Description"), row);
+        }
+    }
+}
+
+void MiscPayDocument::checkAmountLimits()
+{
+    for (const QString &f : MoneyColumns) {
+        const double v = m_hd->value(f).toDouble();
+        if (!data::Money::isAmount(v))
+            refuse(QStringLiteral("จำนวนเงินเกินกว่าที่ระบบรับได้"), f);
+    }
+    for (int row = 0; row < m_dt->recordCount(); ++row) {
+        for (const char *f : {"PaidAmount", "Amount", "TaxAmount"}) {
+            const double v = m_dt->value(row, QString::fromLatin1(f)).toDouble();
+            if (!data::Money::isAmount(v))
+                refuse(QStringLiteral("จำนวนเงินเกินกว่าที่ระบบรับได้ รายการที่ ") + QString::number(row + 1),
+                       QString::fromLatin1(f), row);
+        }
+    }
+}
+
+void MiscPayDocument::checkComplete()
+{
+    data::DataSet &hd = *m_hd;
+    checkState();
+    if (isYes(app::TDM::instance().QConfig().value(QStringLiteral("LockInputProject"))) &&
+        hd.value(QStringLiteral("Project")).toInt() <= 0)
+        refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสโครงการ"), QStringLiteral("Project"));
+    if (cents(hd.value(QStringLiteral("BankAmount"))) != 0 && hd.value(QStringLiteral("CompanyBank")).toInt() <= 0)
+        refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสธนาคาร"), QStringLiteral("CompanyBank"));
+    if (cents(hd.value(QStringLiteral("ExpenseAmount"))) != 0 && hd.value(QStringLiteral("Expense")).toInt() <= 0)
+        refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสค่าใช้จ่ายค้างจ่าย"), QStringLiteral("Expense"));
+    checkAmountLimits();
+    checkLines();
+    if (m_isNew && !numbersAutomatically()) {
+        const SubTypeNumbering::Series s = series();
+        if (!ManualNumbering && !s.found)
+            refuse(SubTypeNumbering::missingSeriesText(s, paymentDate()), QStringLiteral("SubType"));
+        if (hd.value(QStringLiteral("PdNo")).toString().trimmed().isEmpty())
+            refuse(QStringLiteral("ท่านยังไม่ได้ป้อนหมายเลขเอกสาร"), QStringLiteral("PdNo"));
+    }
+}
+
+void MiscPayDocument::recheckStoredState(int id)
+{
+    data::Params p;
+    p.set(QStringLiteral("Id"), id);
+    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
+        QStringLiteral("SELECT DelFlag, Posted FROM FrMiscPdHd WHERE Id = :Id"), p);
+    if (!q.next() || isYes(q.value(0)) || isYes(q.value(1)))
+        refuse(QString::fromUtf8(ChangedByOtherText));
+}
+
+void MiscPayDocument::prepareLines(int id)
+{
+    data::DataSet &dt = *m_dt;
+    const QVariant department = m_hd->value(QStringLiteral("Department"));
+    const QDateTime paidOn = dayOnly(m_hd->value(QStringLiteral("PdDate")));
+    for (int row = 0; row < dt.recordCount(); ++row) {
+        dt.setValue(row, QStringLiteral("FrMiscPdHd"), id);
+        dt.setValue(row, QStringLiteral("RecNo"), row + 1);
+        if (dt.value(row, QStringLiteral("Department")).toInt() <= 0)
+            dt.setValue(row, QStringLiteral("Department"), department);
+        dt.setValue(row, QStringLiteral("DocAmount"), 0);
+        if (isBlank(dt.value(row, QStringLiteral("UseTax"))))
+            dt.setValue(row, QStringLiteral("UseTax"), QStringLiteral("N"));
+        if (isBlank(dt.value(row, QStringLiteral("CanUseTax"))))
+            dt.setValue(row, QStringLiteral("CanUseTax"), QStringLiteral("N"));
+        dt.setValue(row, QStringLiteral("PdDate"), paidOn);
+        for (const char *f : {"TaxDate", "TaxPrintDate"}) {
+            const QString field = QString::fromLatin1(f);
+            if (!dt.value(row, field).isNull())
+                dt.setValue(row, field, dayOnly(dt.value(row, field)));
+        }
+        for (const char *f : {"Amount", "TaxAmount"}) {
+            const QString field = QString::fromLatin1(f);
+            dt.setValue(row, field, satang(dt.value(row, field).toDouble()));
+        }
+    }
+}
+
+QString MiscPayDocument::save()
+{
+    checkComplete();
+
+    app::TDM &dm = app::TDM::instance();
+    data::Connection &db = dm.CompanyConnection();
+    data::DataSet &hd = *m_hd;
+    data::DataSet &dt = *m_dt;
+
+    QString number;
+    int id = -1;
+    bool withholding = false;
+    // Leaving without commit rolls back and puts header and lines back
+    // exactly as entered: a new payment stays new, without Id or number.
+    data::DocumentTransaction transaction(db, {&hd, &dt});
+    {
+        for (const QString &money : MoneyColumns) {
+            if (hd.isNull(money))
+                hd.setValue(money, 0);
+            hd.setValue(money, satang(hd.value(money).toDouble()));
+        }
+        hd.setValue(QStringLiteral("ChqAmount"), 0);
+        const QDateTime paidOn = dayOnly(hd.value(QStringLiteral("PdDate")));
+        hd.setValue(QStringLiteral("PdDate"), paidOn);
+        hd.setValue(QStringLiteral("Total"), pdTotal());
+
+        if (m_isNew) {
+            if (numbersAutomatically()) {
+                const SubTypeNumbering::Series s = series();
+                number = dm.NextDocumentNo(s.code, paidOn.date());
+            } else {
+                number = hd.value(QStringLiteral("PdNo")).toString().trimmed().toUpper();
+            }
+            hd.setValue(QStringLiteral("PdNo"), number);
+            for (const QString &flag : KeptFlags)
+                hd.setValue(flag, QStringLiteral("N"));
+            hd.applyUpdates();
+            // The identity this connection inserted (read back with the
+            // row), never a re-read by number.
+            id = hd.value(QStringLiteral("Id")).isNull() ? dm.GetNewId() : hd.value(QStringLiteral("Id")).toInt();
+            dm.AddUserLog(app::LogAdded, 0, number);
+        } else {
+            id = hd.value(QStringLiteral("Id")).toInt();
+            number = hd.value(QStringLiteral("PdNo")).toString();
+            recheckStoredState(id);
+            hd.applyUpdates();
+            dm.AddUserLog(app::LogModified, id, number);
+        }
+
+        prepareLines(id);
+        for (int row = 0; row < dt.recordCount(); ++row)
+            withholding = withholding || lineType(dt, row) == QLatin1String("T");
+        dt.applyUpdates();
+
+        if (dm.AutoGenGL()) {
+            data::Params p;
+            p.set(QStringLiteral("@DocId"), id);
+            p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
+            p.declareOut(QStringLiteral("Result"));
+            db.callProcedure(QString::fromLatin1(LedgerProcedure), p);
+        }
+        transaction.commit();
+    }
+    m_savedId = id;
+    m_savedWithholding = withholding;
+    return number;
+}
+
+void MiscPayDocument::cancel()
+{
+    if (m_isNew)
+        refuse(QStringLiteral("ยังไม่ได้เลือกเอกสาร"), QStringLiteral("PdNo"));
+    if (!m_rights.canDelete)
+        refuse(QStringLiteral("ท่านไม่มีสิทธิ์ยกเลิกเอกสาร"));
+    if (isCancelled())
+        refuse(QStringLiteral("เอกสารนี้ถูกยกเลิกแล้ว"));
+    if (isPosted())
+        refuse(QString::fromUtf8(PostedText));
+    app::TDM &dm = app::TDM::instance();
+    dm.QchkPeriod().reopen();
+    if (dm.IsPeriodLocked(m_hd->oldValue(QStringLiteral("PdDate")).toDateTime().date()))
+        refuse(QString::fromUtf8(app::TDM::PeriodLockedText), QStringLiteral("PdDate"));
+
+    data::Connection &db = dm.CompanyConnection();
+    const int id = m_hd->value(QStringLiteral("Id")).toInt();
+    const QString number = m_hd->oldValue(QStringLiteral("PdNo")).toString();
+    db.startTransaction();
+    try {
+        recheckStoredState(id);
+        dm.DelGLOnCancel(id, number.trimmed());
+        data::Params p;
+        p.set(QStringLiteral("Id"), id);
+        if (db.execute(QStringLiteral("UPDATE FrMiscPdHd SET DelFlag = 'Y' WHERE Id = :Id AND DelFlag <> 'Y' AND "
+                                      "Posted <> 'Y'"),
+                       p) != 1)
+            refuse(QString::fromUtf8(ChangedByOtherText));
+        dm.AddUserLog(app::LogDeleted, id, number);
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    m_hd->cancelUpdates();
+    m_dt->cancelUpdates();
+}
+
+} // namespace miscpay
