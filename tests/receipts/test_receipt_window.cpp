@@ -8,6 +8,7 @@
 #include "LookupFrames.h"
 #include "ModalDialogs.h"
 #include "SearchMembers.h"
+#include "SettledFigures.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -161,21 +162,17 @@ private slots:
         const QVariantMap hd{{"Id", id}, {"No", number}};
         QCOMPARE(value("select RcAmount from FrRCHD where Id = :Id", hd).toDouble(), 700.0);
         QCOMPARE(value("select RcBankTotal from FrRCHD where Id = :Id", hd).toDouble(), 24450.0);
-        QCOMPARE(value("select group_concat(RecNo || RcDoctype || RcDocAmount, ',') from "
-                       "(select * from FrRcDt where FrRcHD = :Id order by RecNo)",
-                       hd)
-                     .toString(),
-                 QString("1I1000,2P-300"));
+        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, true), QString("1I1000,2P-300"));
         QCOMPARE(value("select count(*) from UserLog where FunctionListId = 1 and Remark = :No", hd).toInt(), 1);
         // Settled: the invoice paid in full, the deposit used up.
-        QCOMPARE(value("select RcptAmount || Clear from EXIVHD where Id = 1").toString(), QString("1000Y"));
-        QCOMPARE(value("select RcPtAmount || Clear from FrPreRcpt where Id = 1").toString(), QString("-300Y"));
-        const QString sums = "select round(sum(Debit), 2) || '=' || round(sum(Credit), 2) from GLDt where GLHd in "
-                             "(select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC')";
-        const QStringList voucher = value(sums, hd).toString().split('=');
-        QCOMPARE(voucher.size(), 2);
-        QCOMPARE(voucher[0], voucher[1]);
-        QVERIFY(voucher[0].toDouble() > 0);
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("1000Y"));
+        QCOMPARE(settledfigures::settled("FrPreRcpt", "RcPtAmount", 1), QString("-300Y"));
+        const QString voucherLines =
+            " from GLDt where GLHd in (select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC')";
+        const double debit = value("select sum(Debit)" + voucherLines, hd).toDouble();
+        const double credit = value("select sum(Credit)" + voucherLines, hd).toDouble();
+        QCOMPARE(qRound64(debit * 100), qRound64(credit * 100));
+        QVERIFY(debit > 0);
 
         // The next receipt cannot take the paid invoice again.
         env.prompter().clear();
@@ -186,15 +183,29 @@ private slots:
         QVERIFY(w->document()->QDT().value(0, "DocNo").isNull());
         QTest::keyClick(w.get(), Qt::Key_F3);
 
-        // Reloaded, every line is listed; F8 cancels and opens both again.
+        // A user who may add and modify but not delete gets Save, not Delete.
+        env.signOn(4, 105);
+        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        QVERIFY(w->AcSave->isEnabled());
+        QVERIFY(!w->AcDel->isEnabled());
+        QTest::keyClick(w.get(), Qt::Key_F3);
+        env.signOn(1, 105);
+
+        // Reloaded, every line is listed; both actions need the balance too.
         type(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(!w->document()->isNew());
         QCOMPARE(w->document()->QDT().recordCount(), 2);
         QVERIFY(w->AcDel->isEnabled());
+        type(w->RxDBCalcEdit1, "701");
+        QVERIFY(!w->AcSave->isEnabled());
+        QVERIFY(!w->AcDel->isEnabled());
+        type(w->RxDBCalcEdit1, "700");
+        QVERIFY(w->AcDel->isEnabled());
+        // F8 cancels and opens the invoice and the deposit again.
         QTest::keyClick(w.get(), Qt::Key_F8);
         QCOMPARE(value("select Delflag from FrRCHD where Id = :Id", hd).toString(), QString("Y"));
-        QCOMPARE(value("select RcptAmount || Clear from EXIVHD where Id = 1").toString(), QString("0N"));
-        QCOMPARE(value("select RcPtAmount || Clear from FrPreRcpt where Id = 1").toString(), QString("0N"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("0N"));
+        QCOMPARE(settledfigures::settled("FrPreRcpt", "RcPtAmount", 1), QString("0N"));
         QCOMPARE(value("select count(*) from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC'", hd).toInt(), 0);
         QCOMPARE(value("select count(*) from UserLog where FunctionListId = 3 and DocumentId = :Id", hd).toInt(), 1);
 
@@ -223,8 +234,8 @@ private slots:
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
         QCOMPARE(printed.last().code, QString("FRPD"));
-        QCOMPARE(value("select PaidAmount || Clear from IMHD where Id = 2").toString(), QString("4200Y"));
-        QCOMPARE(value("select PaidAmount || Clear from FrPrePaid where Id = 2").toString(), QString("-500N"));
+        QCOMPARE(settledfigures::settled("IMHD", "PaidAmount", 2), QString("4200Y"));
+        QCOMPARE(settledfigures::settled("FrPrePaid", "PaidAmount", 2), QString("-500N"));
         QCOMPARE(value("select PDBankTotal from FrPDHD where PDNo = :No", {{"No", number}}).toDouble(), 129550.0);
     }
 
@@ -275,6 +286,7 @@ private slots:
         });
         QTest::keyClick(focus(), Qt::Key_F5);
         QVERIFY2(seen.contains("TFrSearchExIvNo"), qPrintable(seen));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
         // "ลบรายการ" deletes the current line and the totals follow.
         typeLine(*w, 0, 0, invoice(2), "250");
@@ -290,19 +302,27 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("charge");
-        QTest::addColumn<double>("bankTotal");
+        QTest::addColumn<double>("afterCharge"); // leaving the charge edit
+        QTest::addColumn<double>("afterRate");   // then leaving the rate edit again
+        // 100 at 10: 1000 baht throughout.
         QTest::newRow("receipt: baht less the charge") << "R"
-                                                       << "50" << 950.0;
+                                                       << "50" << 950.0 << 950.0;
         QTest::newRow("payment: baht plus the charge") << "P"
-                                                       << "50" << 1050.0;
-        QTest::newRow("receipt: a charge of -5 leaves the total") << "R"
-                                                                  << "-5" << 1000.0;
+                                                       << "50" << 1050.0 << 1050.0;
+        QTest::newRow("no charge: the baht amount") << "R"
+                                                    << "0" << 1000.0 << 1000.0;
+        // The charge edit takes any charge; leaving the rate applies only a
+        // charge that is not negative and otherwise keeps the total shown.
+        // The save refuses the negative charge (below).
+        QTest::newRow("receipt: a charge of -5 is not applied again") << "R"
+                                                                      << "-5" << 1005.0 << 1005.0;
     }
     void chargesAndTheBankTotal()
     {
         QFETCH(QString, kind);
         QFETCH(QString, charge);
-        QFETCH(double, bankTotal);
+        QFETCH(double, afterCharge);
+        QFETCH(double, afterRate);
         testsupport::TestEnvironment env(1, kind == "R" ? 105 : 106);
         std::unique_ptr<TFrRc> w = kind == "R" ? std::unique_ptr<TFrRc>(open<TFrRc>("R")) : open<TFrPD>("P");
         type(w->FaGetDocNo1->DocNo, "");
@@ -310,9 +330,10 @@ private slots:
         type(w->RxDBCalcEdit2, "10");
         QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 1000.0);
         type(w->RxDBCalcEdit4, charge);
+        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), afterCharge);
         type(w->RxDBCalcEdit2, "10"); // leaving the rate recomputes
         QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 1000.0);
-        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), bankTotal);
+        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), afterRate);
     }
 
     void nothingToSaveAndTheRights()
@@ -334,6 +355,35 @@ private slots:
         type(w->FaGetDocNo1->DocNo, "");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
+    }
+
+    // Two lines of one receipt taking 600 each from a 1000 invoice: the save
+    // is refused naming the invoice, with the focus on the amount of its
+    // first line as the grid shows it (the empty line above is still there),
+    // and nothing is written.
+    void overSettlingAnInvoiceIsRefusedAtItsLine()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        QList<Printed> printed;
+        auto w = open<TFrRc>("R", &printed);
+        type(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1300");
+        typeLine(*w, 0, 0, invoice(2), "100");
+        typeLine(*w, 1, 0, invoice(1), "600");
+        typeLine(*w, 2, 0, invoice(1), "600");
+        w->DBDGT->setCurrentCell(1, "RcDocAmount");
+        QTest::keyClick(focus(), Qt::Key_Insert); // an empty line above the invoice's first
+        QCOMPARE(w->document()->QDT().recordCount(), 5);
+        QVERIFY(w->document()->QDT().value(1, "RcDocType").isNull());
+        QVERIFY(w->AcSave->isEnabled());
+        env.prompter().clear();
+        QVERIFY(saveWithF10(*w, printed).isEmpty());
+        QVERIFY2(env.prompter().lastText().contains(invoice(1)), qPrintable(env.prompter().lastText()));
+        QCOMPARE(w->DBDGT->currentRow(), 2);
+        QCOMPARE(w->DBDGT->currentField(), QString("RcDocAmount"));
+        QCOMPARE(value("select count(*) from FrRCHD").toInt(), 0);
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("0N"));
+        QCOMPARE(w->document()->QDT().recordCount(), 5); // the lines as typed, to correct
     }
 
     void aNegativeChargeIsRefusedAtSaveNamingTheField()

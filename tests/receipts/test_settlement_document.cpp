@@ -2,6 +2,7 @@
 #include "DataSet.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "SettledFigures.h"
 #include "SettlementDocument.h"
 #include "TestEnvironment.h"
 #include "Utility.h"
@@ -25,6 +26,16 @@ class TestSettlementDocument : public QObject {
         p.set("Id", id);
         return db().scalar(sql, p);
     }
+
+    static int receiptId(const QString &number)
+    {
+        data::Params p;
+        p.set("No", number);
+        return db().scalar("select Id from FrRCHD where RcNo = :No", p).toInt();
+    }
+
+    static QString invoiceSettled(int id) { return settledfigures::settled("EXIVHD", "RcptAmount", id); }
+    static QString depositSettled(int id) { return settledfigures::settled("FrPreRcpt", "RcPtAmount", id); }
 
     static SettlementKind kindOf(const QString &docKind)
     {
@@ -51,13 +62,12 @@ class TestSettlementDocument : public QObject {
         h.setValue("OverAmount", 0.0);
     }
 
-    // A line of the given type and number settling amount, as the window fills it.
+    // A new line of the given type and number settling amount, as the window fills it.
     static void addLine(SettlementDocument &doc, const QString &type, const QString &number, double amount)
     {
         data::DataSet &d = doc.QDT();
-        int row = d.recordCount() - 1;
-        if (row < 0 || !d.value(row, doc.kind().lineType).isNull())
-            row = d.append();
+        // A new document starts with one empty line; later lines are appended.
+        const int row = d.recordCount() == 1 && d.value(0, doc.kind().lineType).isNull() ? 0 : d.append();
         d.setValue(row, doc.kind().lineType, type);
         d.setValue(row, "DocNo", number);
         QVERIFY2(doc.takeLineDocument(row, number), qPrintable(number));
@@ -118,19 +128,15 @@ private slots:
         SettlementDocument doc(kindOf("R"));
         newReceipt(doc, 1300.0);
         addLine(doc, "I", invoice(1), 1000.0);
-        doc.QDT().append(); // an empty line between
+        doc.QDT().append(); // empty lines between
         addLine(doc, "I", invoice(2), 600.0);
-        doc.QDT().append(); // and one at the end
-        addLine(doc, "P", deposit(1), -300.0);
         doc.QDT().append();
-        QCOMPARE(doc.QDT().recordCount(), 5);
+        addLine(doc, "P", deposit(1), -300.0);
+        doc.QDT().append(); // and one at the end
+        QCOMPARE(doc.QDT().recordCount(), 6);
         const QString number = doc.save();
-        const int id = value("select Id from FrRCHD where RcNo = '" + number + "'").toInt();
-        QCOMPARE(value("select group_concat(RecNo || ':' || RcDocId, ' ') from (select * from FrRcDt where FrRcHD = "
-                       ":Id order by RecNo)",
-                       id)
-                     .toString(),
-                 QString("1:1 2:2 3:1"));
+        const int id = receiptId(number);
+        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, false), QString("1:1 2:2 3:1"));
         // A second save of the same document modifies it, and logs its id.
         doc.QHD().setValue("Remark", "again");
         doc.save();
@@ -146,7 +152,7 @@ private slots:
         newReceipt(doc, 400.0);
         addLine(doc, "I", invoice(1), 400.0);
         const QString number = doc.save();
-        QCOMPARE(value("select RcptAmount || Clear from EXIVHD where Id = 1").toString(), QString("400N"));
+        QCOMPARE(invoiceSettled(1), QString("400N"));
         SettlementDocument again(kindOf("R"));
         again.load(number);
         QCOMPARE(again.QDT().recordCount(), 1);
@@ -172,7 +178,7 @@ private slots:
         doc.QDT().setValue(1, "RcDocAmount", 400.0);
         doc.QHD().setValue("RcAmount", 1000.0);
         QVERIFY(!doc.save().isEmpty());
-        QCOMPARE(value("select RcptAmount || Clear from EXIVHD where Id = 1").toString(), QString("1000Y"));
+        QCOMPARE(invoiceSettled(1), QString("1000Y"));
     }
 
     void aDepositIsUsedUpOnlyOnce()
@@ -184,7 +190,7 @@ private slots:
         addLine(first, "I", invoice(1), 1000.0);
         addLine(first, "P", deposit(1), -200.0);
         first.save();
-        QCOMPARE(value("select RcPtAmount || Clear from FrPreRcpt where Id = 1").toString(), QString("-200N"));
+        QCOMPARE(depositSettled(1), QString("-200N"));
 
         SettlementDocument second(kindOf("R"));
         newReceipt(second, 2300.0);
@@ -196,11 +202,11 @@ private slots:
         second.QDT().setValue(1, "RcDocAmount", -100.0);
         second.QHD().setValue("RcAmount", 2400.0);
         second.save();
-        QCOMPARE(value("select RcPtAmount || Clear from FrPreRcpt where Id = 1").toString(), QString("-300Y"));
+        QCOMPARE(depositSettled(1), QString("-300Y"));
         // A positive amount on a deposit line would raise the deposit: refused before the transaction.
         SettlementDocument third(kindOf("R"));
         newReceipt(third, 0.0);
-        addLine(third, "P", deposit(2), 50.0);
+        addLine(third, "P", deposit(3), 50.0); // the customer's brought-forward deposit of 500
         QVERIFY(refusal(third).contains("ติดลบ"));
     }
 
@@ -216,11 +222,13 @@ private slots:
         // its own receipt of 700 on the same invoice.
         data::ConnectionSettings settings = db().settings();
         data::Connection deskB("DESK_B", settings);
+        data::Params today;
+        today.set("Today", QDateTime(QDate::currentDate(), QTime(0, 0)));
         deskB.startTransaction();
-        deskB.execute(
-            "INSERT INTO FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, RcExchange, RcBahtAmount, "
-            "RcCharge, RcBankTotal, CompanyBank, Delflag, Printed, Clear, Transfer, Discount, OverAmount) "
-            "VALUES ('DESK-B-0001', date('now'), 1, 700, 1, 35, 24500, 0, 24500, 1, 'N', 'N', 'N', 'N', 0, 0)");
+        deskB.execute("INSERT INTO FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, RcExchange, RcBahtAmount, "
+                      "RcCharge, RcBankTotal, CompanyBank, Delflag, Printed, Clear, Transfer, Discount, OverAmount) "
+                      "VALUES ('DESK-B-0001', :Today, 1, 700, 1, 35, 24500, 0, 24500, 1, 'N', 'N', 'N', 'N', 0, 0)",
+                      today);
         deskB.execute("INSERT INTO FrRcDt (RecNo, FrRcHD, RcDoctype, RcDocId, Description, RcDocTotal, RcDocAmount) "
                       "SELECT 1, Id, 'I', 1, 'desk B', 1000, 700 FROM FrRCHD WHERE RcNo = 'DESK-B-0001'");
         deskB.commit();
@@ -234,7 +242,7 @@ private slots:
         deskA.QDT().setValue(0, "RcDocAmount", 300.0);
         deskA.QHD().setValue("RcAmount", 300.0);
         QVERIFY(!deskA.save().isEmpty());
-        QCOMPARE(value("select RcptAmount || Clear from EXIVHD where Id = 1").toString(), QString("1000Y"));
+        QCOMPARE(invoiceSettled(1), QString("1000Y"));
     }
 
     void aCancelledReceiptIsNotRevivedAndANewOneCannotBeCancelled()
@@ -254,7 +262,7 @@ private slots:
         deskB.load(number);
         deskB.edit();
         deskB.cancel();
-        QCOMPARE(value("select RcptAmount || Clear from EXIVHD where Id = 1").toString(), QString("0N"));
+        QCOMPARE(invoiceSettled(1), QString("0N"));
 
         deskA.QHD().setValue("Remark", "stale");
         bool refused = false;
@@ -264,7 +272,7 @@ private slots:
             refused = true;
         }
         QVERIFY(refused);
-        QCOMPARE(value("select Delflag from FrRCHD where RcNo = '" + number + "'").toString(), QString("Y"));
+        QCOMPARE(value("select Delflag from FrRCHD where Id = :Id", receiptId(number)).toString(), QString("Y"));
         QCOMPARE(value("select RcptAmount from EXIVHD where Id = 1").toDouble(), 0.0);
     }
 
@@ -280,7 +288,7 @@ private slots:
         doc.QHD().setValue("RcNo", typed);
         addLine(doc, "I", invoice(1), 1000.0);
         QCOMPARE(doc.save(), typed);
-        QCOMPARE(value("select count(*) from FrRCHD where RcNo = '       RC-77'").toInt(), 1);
+        QVERIFY(receiptId("       RC-77") > 0);
     }
 };
 

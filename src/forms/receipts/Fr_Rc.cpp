@@ -223,11 +223,11 @@ bool TFrRc::ensureDocument()
         DocumentColumn(QStringLiteral("DocNo"), QStringLiteral("เลขที่"), DBDGT->charsWide(20), DocumentColumn::Dialog)
             .named(QStringLiteral("DgDocNo"))
             .upper(),
-        DocumentColumn(QStringLiteral("Description"), QStringLiteral("รายละเอียด"), DBDGT->charsWide(30)),
-        DocumentColumn(QStringLiteral("DocAmount"), QStringLiteral("ยอดรวม"), DBDGT->charsWide(16))
+        DocumentColumn(QStringLiteral("Description"), QStringLiteral("รายละเอียด"), DBDGT->charsWide(40)),
+        DocumentColumn(QStringLiteral("DocAmount"), QStringLiteral("ยอดรวม"), DBDGT->charsWide(18))
             .format(Money)
             .titleAlign(Qt::AlignRight),
-        DocumentColumn(kind.lineSettled, kind.settledCaption, DBDGT->charsWide(16), DocumentColumn::Calc)
+        DocumentColumn(kind.lineSettled, kind.settledCaption, DBDGT->charsWide(18), DocumentColumn::Calc)
             .named(QStringLiteral("wwDBE"))
             .format(Money)
             .titleAlign(Qt::AlignRight),
@@ -479,10 +479,14 @@ void TFrRc::DBDGTExit()
     KeyPreview = true;
 }
 
+// Leaving the type cell empties the line's document, whether or not the
+// type changed. The totals follow, so the sum shown and the balance rule
+// never count an amount the line no longer holds.
 void TFrRc::ComBoBOXExit(int row)
 {
     if (m_document && row >= 0 && row < m_document->QDT().recordCount())
         m_document->clearLineDocument(row);
+    recomputeTotals();
 }
 
 void TFrRc::DgDocNoCustomDlg(int row)
@@ -515,10 +519,10 @@ void TFrRc::DgDocNoCustomDlg(int row)
     } else {
         return; // a line without a type
     }
+    activateWindow(); // the kept search dialog has no parent to hand the window back
     if (!accepted)
         return;
     d.setValue(row, QStringLiteral("DocNo"), chosen);
-    activateWindow();
     DBDGT->setFocus();
     DgDocNoExit(row);
 }

@@ -412,13 +412,15 @@ void SettlementDocument::computeDerivedAmounts()
 void SettlementDocument::prepareLines(int headerId)
 {
     data::DataSet &d = *m_qdt;
+    m_keptLines.clear();
     int recNo = 0;
-    for (int r = 0; r < d.recordCount();) {
+    for (int r = 0, shown = 0; r < d.recordCount(); ++shown) {
         if (d.value(r, m_kind.lineType).toString().trimmed().isEmpty()) {
             d.setCurrentRow(r);
             d.deleteCurrent();
             continue;
         }
+        m_keptLines.append(shown);
         d.setValue(r, m_kind.lineHeader, headerId);
         d.setValue(r, QStringLiteral("RecNo"), ++recNo);
         ++r;
@@ -463,17 +465,18 @@ void SettlementDocument::refuseOverSettlement()
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
         const int row = it.value();
+        const int shownRow = m_keptLines.value(row, row); // the line as the grid shows it after the rollback
         const QString docNo = d.value(row, QStringLiteral("DocNo")).toString().trimmed();
         if (!found || doc.value(2).toString().trimmed() == QLatin1String("Y"))
-            refuseLine(row, QStringLiteral("DocNo"), QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
+            refuseLine(shownRow, QStringLiteral("DocNo"), QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
         const qint64 total = data::Money::toCents(doc.value(1).toDouble());
         // Deposit lines carry negative amounts: the deposit is used up when
         // they reach -PreAmount.
         const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble());
         const qint64 taken = deposit ? -settled : settled;
         if (taken > total)
-            refuseLine(row, m_kind.lineSettled,
-                       QStringLiteral("ยอดชำระเกินยอดคงค้างของเอกสาร %1\rยอดรวม %2 ชำระแล้วรวมเอกสารนี้ %3")
+            refuseLine(shownRow, m_kind.lineSettled,
+                       QStringLiteral("ยอดชำระเกินยอดคงค้างของเอกสาร %1\nยอดรวม %2 ชำระแล้วรวมเอกสารนี้ %3")
                            .arg(docNo, money(data::Money::fromCents(total)), money(data::Money::fromCents(taken))));
     }
 }
@@ -498,7 +501,8 @@ QString SettlementDocument::save()
         for (const char *flag : {"Delflag", "Clear", "Transfer", "Printed"})
             q.setValue(QString::fromLatin1(flag), QStringLiteral("N"));
         q.applyUpdates();
-        headerId = dm.GetNewId();
+        // The inserted row is read back by applyUpdates, identity included.
+        headerId = q.value(QStringLiteral("Id")).isNull() ? dm.GetNewId() : q.value(QStringLiteral("Id")).toInt();
         dm.AddUserLog(app::LogAdded, 0, number);
     } else {
         headerId = q.value(QStringLiteral("Id")).toInt();

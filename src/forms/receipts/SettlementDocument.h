@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<data::DataSet> m_qdt;
     bool m_isNew = true;
     int m_refusedLine = -1;
+    QList<int> m_keptLines; // grid line of each line kept by the save, in order
 };
 
 } // namespace receipts
