@@ -35,6 +35,7 @@ CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool r
     e->setDisplayFormat(format);
     e->setDecimals(decimals);
     e->setReadOnly(readOnly);
+    e->setFixedWidth(150); // room for 999,999,999,999.99
     if (readOnly)
         e->setFocusPolicy(Qt::NoFocus);
     return e;
@@ -116,6 +117,7 @@ void TFrRc::buildControls(const QString &layoutKind)
     RxDBCalcEdit4 = calcEdit("RxDBCalcEdit4", Money, 2, false, GroupBank);
     bank->addWidget(RxDBCalcEdit4, 0, 1);
     bank->addWidget(new QLabel(QStringLiteral("ค่าธรรมเนียมธนาคาร"), GroupBank), 0, 2);
+    bank->setColumnStretch(2, 1);
     LbBankTotal = label(receipt ? QStringLiteral("รวมยอดรับ") : QStringLiteral("รวมยอดจ่าย"), GroupBank);
     bank->addWidget(LbBankTotal, 0, 3);
     RxDBCalcEdit5 = calcEdit("RxDBCalcEdit5", Money, 2, true, GroupBank);
@@ -156,7 +158,7 @@ void TFrRc::buildControls(const QString &layoutKind)
     grid->addLayout(footer, 7, 0, 1, 5);
     grid->setColumnStretch(2, 1);
 
-    setClientSize(800, 600);
+    setClientSize(1000, 620); // the grid's five columns at their widths
 
     connect(FaGetDocNo1, &TFaGetDocNo::DocNoExit, this, &TFrRc::FaGetDocNo1DocNoExit);
     connect(FaGetDocNo1->BtSearch, &QPushButton::clicked, this, &TFrRc::FaGetDocNo1BtSearchClick);
