@@ -3,6 +3,7 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "FrForm.h"
+#include "Fr_MiscPaidImEx.h"
 #include "Fr_PreRCPT.h"
 #include "Fr_WHTAX.h"
 
@@ -66,8 +67,14 @@ const std::vector<LaunchEntry> &launchTable()
         {QStringLiteral("BEGIN_PREPAID"), QStringLiteral("BP"), create<deposits::TFrBeginPrePDPT>},
         {QStringLiteral("FRPREPAID"), QStringLiteral("P"), create<deposits::TFrPrePDPT>},
         {QStringLiteral("FRPD"), QStringLiteral("P"), pending},
-        // The payment window also takes BillDateLimit on, ManualNumbering off, PettyCashMode off.
-        {QStringLiteral("FRMISCPAID"), QStringLiteral("B"), pending},
+        {QStringLiteral("FRMISCPAID"), QStringLiteral("B"),
+         [] {
+             auto *w = new miscpay::TFrMiscPaidImEx;
+             w->BillDateLimit = true;
+             w->ManualNumbering = false;
+             w->PettyCashMode = false;
+             return w;
+         }},
         // The certificate window on its own, with the session's rights (demo
         // and tests); the payment window opens it for a payment instead.
         {QStringLiteral("FRWHTAX"), QString(), create<whtax::TFrWHTax>},
