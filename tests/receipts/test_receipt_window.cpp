@@ -202,6 +202,16 @@ private slots:
         QVERIFY(!w->document()->isNew());
         QCOMPARE(w->document()->QDT().recordCount(), 3); // the partly settled invoice too
         QVERIFY(w->AcDel->isEnabled());
+        // Enter through the number cell of the invoice this receipt paid in
+        // full keeps the line: it is the line's own document.
+        env.prompter().clear();
+        w->DBDGT->setCurrentCell(0, "DocNo"); // straight to the cell, not through the type
+        w->DBDGT->setFocus();
+        QCOMPARE(focus()->objectName(), QString("DgDocNo"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY(!env.prompter().texts().contains("เอกสารนี้ถูกรับเงินแล้ว"));
+        QCOMPARE(w->document()->QDT().value(0, "RcDocAmount").toDouble(), 1000.0);
+        QVERIFY(w->AcDel->isEnabled());
         type(w->RxDBCalcEdit1, "1201");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
