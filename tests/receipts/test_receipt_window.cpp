@@ -377,6 +377,28 @@ private slots:
         QVERIFY(!w->AcDel->isEnabled());
     }
 
+    // Numbers typed by hand: an empty one is asked for again, a typed one is
+    // padded on the left to the series' length and kept at save.
+    void withoutAutomaticNumberingTheNumberIsTyped()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        db().execute("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'FRRC'");
+        QList<Printed> printed;
+        auto w = open<TFrRc>("R", &printed);
+        env.prompter().clear();
+        type(w->FaGetDocNo1->DocNo, "");
+        QCOMPARE(env.prompter().lastText(), QString("จะต้องป้อนเลขที่เอกสาร !"));
+        QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(!w->AcSave->isEnabled());
+        type(w->FaGetDocNo1->DocNo, "rc-77");
+        QVERIFY(w->document()->isNew());
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1000");
+        typeLine(*w, 0, 0, invoice(1), "1000");
+        const QString number = saveWithF10(*w, printed);
+        QCOMPARE(number, QString("       RC-77")); // 12 characters
+        QCOMPARE(value("select count(*) from FrRCHD where RcNo = :No", {{"No", number}}).toInt(), 1);
+    }
+
     // Two lines of one receipt taking 600 each from a 1000 invoice: the save
     // is refused naming the invoice, with the focus on the amount of its
     // first line as the grid shows it (the empty line above is still there),
