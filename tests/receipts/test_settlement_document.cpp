@@ -286,6 +286,12 @@ private slots:
         second.QHD().setValue("RcAmount", 2400.0);
         second.save();
         QCOMPARE(depositSettled(1), QString("-300Y"));
+        // Cleared, the deposit is refused on the next receipt's line.
+        SettlementDocument next(kindOf("R"));
+        newReceipt(next, 0.0);
+        next.QDT().setValue(0, "RcDocType", "P");
+        QVERIFY(!next.takeLineDocument(0, deposit(1)));
+        QVERIFY(next.QDT().value(0, "RcDocId").isNull());
         // A positive amount on a deposit line would raise the deposit: refused before the transaction.
         SettlementDocument third(kindOf("R"));
         newReceipt(third, 0.0);
