@@ -132,7 +132,9 @@ qint64 rawWorker(int saves, const QString &captureFile, int worker)
 
     qint64 ns = 0;
     for (int i = 0; i < saves; ++i) {
-        const QString number = QStringLiteral("RAW%1-%2").arg(worker).arg(i);
+        // Unique across the runs at each process count of one database.
+        const QString number =
+            QStringLiteral("RAW%1-%2-%3").arg(qEnvironmentVariableIntValue("BENCH_RUN")).arg(worker).arg(i);
         QHash<QString, QString> identities; // captured identity -> this replay's
         QElapsedTimer t;
         t.start();
@@ -294,6 +296,7 @@ int main(int argc, char **argv)
             e.insert("BENCH_SAVES", QString::number(saves));
             e.insert("BENCH_CAPTURE", captureFile);
             e.insert("BENCH_INDEX", QString::number(i));
+            e.insert("BENCH_RUN", QString::number(processes));
             e.insert("BENCH_DATABASE", serverName);
             e.insert("QT_QPA_PLATFORM", "offscreen");
             p->setProcessEnvironment(e);

@@ -10,25 +10,32 @@ QString Params::normalise(const QString &name)
     return n.toUpper();
 }
 
+// A save binds some forty values by name, each looked up here: the names
+// are compared as normalised once, when they were set.
 int Params::indexOf(const QString &name) const
 {
-    const QString key = normalise(name);
+    return indexOfKey(normalise(name));
+}
+
+int Params::indexOfKey(const QString &key) const
+{
     for (int i = 0; i < m_entries.size(); ++i)
-        if (normalise(m_entries[i].name) == key)
+        if (m_entries[i].key == key)
             return i;
     return -1;
 }
 
 void Params::set(const QString &name, const QVariant &value, Direction direction)
 {
-    const int i = indexOf(name);
+    QString key = normalise(name);
+    const int i = indexOfKey(key);
     if (i >= 0) {
         m_entries[i].value = value;
         if (direction != In)
             m_entries[i].direction = direction;
         return;
     }
-    m_entries.append({name, value, direction});
+    m_entries.append({name, value, direction, std::move(key)});
 }
 
 QVariant Params::value(const QString &name) const

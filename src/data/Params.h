@@ -15,6 +15,7 @@ public:
         QString name;
         QVariant value;
         Direction direction = In;
+        QString key; // the name as normalise() gives it, kept for the look-ups
     };
 
     static QString normalise(const QString &name);
@@ -30,6 +31,7 @@ public:
 
 private:
     int indexOf(const QString &name) const;
+    int indexOfKey(const QString &key) const;
     QList<Entry> m_entries;
 };
 
