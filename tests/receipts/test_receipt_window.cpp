@@ -202,6 +202,16 @@ private slots:
         QVERIFY(!w->document()->isNew());
         QCOMPARE(w->document()->QDT().recordCount(), 3); // the partly settled invoice too
         QVERIFY(w->AcDel->isEnabled());
+        // Enter through the number cell of the invoice this receipt paid in
+        // full keeps the line: it is the line's own document.
+        env.prompter().clear();
+        w->DBDGT->setCurrentCell(0, "DocNo"); // straight to the cell, not through the type
+        w->DBDGT->setFocus();
+        QCOMPARE(focus()->objectName(), QString("DgDocNo"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY(!env.prompter().texts().contains("เอกสารนี้ถูกรับเงินแล้ว"));
+        QCOMPARE(w->document()->QDT().value(0, "RcDocAmount").toDouble(), 1000.0);
+        QVERIFY(w->AcDel->isEnabled());
         type(w->RxDBCalcEdit1, "1201");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
@@ -365,6 +375,28 @@ private slots:
         type(w->FaGetDocNo1->DocNo, "");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
+    }
+
+    // Numbers typed by hand: an empty one is asked for again, a typed one is
+    // padded on the left to the series' length and kept at save.
+    void withoutAutomaticNumberingTheNumberIsTyped()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        db().execute("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'FRRC'");
+        QList<Printed> printed;
+        auto w = open<TFrRc>("R", &printed);
+        env.prompter().clear();
+        type(w->FaGetDocNo1->DocNo, "");
+        QCOMPARE(env.prompter().lastText(), QString("จะต้องป้อนเลขที่เอกสาร !"));
+        QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(!w->AcSave->isEnabled());
+        type(w->FaGetDocNo1->DocNo, "rc-77");
+        QVERIFY(w->document()->isNew());
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1000");
+        typeLine(*w, 0, 0, invoice(1), "1000");
+        const QString number = saveWithF10(*w, printed);
+        QCOMPARE(number, QString("       RC-77")); // 12 characters
+        QCOMPARE(value("select count(*) from FrRCHD where RcNo = :No", {{"No", number}}).toInt(), 1);
     }
 
     // Two lines of one receipt taking 600 each from a 1000 invoice: the save

@@ -6,8 +6,8 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "DocumentGrid.h"
+#include "FocusedEditor.h"
 #include "Fr_DocPrintForm.h"
-#include "IdLookupEdit.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
@@ -16,7 +16,6 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -272,20 +271,6 @@ void TFrRc::setNumberEntryEnabled(bool enabled)
 {
     FaGetDocNo1->DocNo->setEnabled(enabled);
     FaGetDocNo1->BtSearch->setEnabled(enabled);
-}
-
-void TFrRc::postFocusedEditor()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *e = qobject_cast<CalcEdit *>(w); e && !DBDGT->isAncestorOf(e))
-        e->post();
-    else if (auto *d = qobject_cast<DbDateEdit *>(w))
-        d->post();
-    else if (auto *t = qobject_cast<DbEdit *>(w))
-        t->post();
-    else if (auto *code = qobject_cast<TKIdLookup *>(w))
-        code->resolve();
-    DBDGT->commitEditor();
 }
 
 void TFrRc::showCurrencyCode()
@@ -555,7 +540,8 @@ void TFrRc::AcSaveExecute()
 {
     if (!AcSave->isEnabled() || !m_document)
         return;
-    postFocusedEditor();
+    framework::postFocusedEditor();
+    DBDGT->commitEditor();
     RxDBCalcEdit2->setFocus();
     recomputeTotals();
     m_document->QDT().first();
