@@ -189,8 +189,22 @@ void Connection::setStatementObserver(StatementObserver observer)
     statementObserver() = std::move(observer);
 }
 
+void Connection::injectFault(const Fault &fault)
+{
+    m_fault = fault;
+    m_statementsRun = 0;
+}
+
+void Connection::throwFault(const QString &sql)
+{
+    const QString text = m_fault.text;
+    m_fault = Fault();
+    throw DbError(text, sql);
+}
+
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
+    countStatement(sql);
     QStringList names;
     const QString positional = toPositional(sql, &names);
     QSqlQuery q(database());
@@ -218,6 +232,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
 
 QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
 {
+    countStatement(sql);
     std::shared_ptr<Prepared> &entry = m_prepared[sql];
     if (!entry) {
         auto fresh = std::make_shared<Prepared>();
@@ -336,6 +351,10 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
+    if (m_fault.failCommit) {
+        m_fault.failCommit = false;
+        throw DbError(m_fault.text, QStringLiteral("COMMIT"));
+    }
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }

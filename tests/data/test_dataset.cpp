@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DataSet.h"
 #include "DbError.h"
+#include "DocumentTransaction.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -219,6 +220,49 @@ private slots:
         q.commitUpdates();
         QCOMPARE(m_db->scalar("select Amount from Doc where No = 'A1'").toDouble(), 55.0);
         QCOMPARE(m_db->scalar("select count(*) from Doc").toInt(), 3);
+    }
+
+    // A select that fails (here made to fail on purpose) leaves the rows
+    // read before, with their fields and edits, as the window showed them.
+    void failedReopenKeepsTheRows()
+    {
+        auto q = docs("A1");
+        q->setValue("Note", "typed");
+        m_db->injectFault({1, false, "Possible network error"});
+        QVERIFY_THROWS_EXCEPTION(DbError, q->reopen());
+        QCOMPARE(m_db->statementsRun(), 1);
+        QCOMPARE(q->fieldNames(), QStringList({"Id", "No", "DocDate", "Amount", "Note"}));
+        QCOMPARE(q->value("No").toString(), QString("A1"));
+        QCOMPARE(q->value("Note").toString(), QString("typed"));
+        // The fault fired once: the next select runs.
+        q->reopen();
+        QVERIFY(q->value("Note").isNull());
+    }
+
+    // A view that fails while refreshing after the commit (a lookup on a
+    // dropped line) does not leave the other sets of the document with rows
+    // pending: saving again must not insert the lines a second time.
+    void failingViewAfterCommitLeavesEverySetStored()
+    {
+        auto header = docs("A1");
+        header->setValue("Amount", 12);
+        DataSet lines(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No like 'L%'");
+        lines.setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}));
+        lines.open();
+        lines.append();
+        lines.setValue("No", "L1");
+        connect(header.get(), &QAbstractItemModel::modelReset, this, [] { throw DbError("lost the line"); });
+        {
+            DocumentTransaction t(*m_db, {header.get(), &lines});
+            header->applyUpdates();
+            lines.applyUpdates();
+            QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
+        }
+        QVERIFY(!m_db->inTransaction());
+        QVERIFY(!lines.updatesPending());
+        QVERIFY(!header->updatesPending());
+        QCOMPARE(m_db->scalar("select count(*) from Doc where No = 'L1'").toInt(), 1);
+        QCOMPARE(m_db->scalar("select Amount from Doc where No = 'A1'").toDouble(), 12.0);
     }
 
     void cancelRevertsEdits()
