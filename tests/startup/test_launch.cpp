@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("FRPD") << args("106", "1", "DEMO", "FRPD", "31/12/2004") << "P"
                               << "จ่ายชำระเงิน ต่างประเทศ";
         QTest::newRow("FRMISCPAID") << args("107", "1", "DEMO", "FRMISCPAID", "31/12/2004") << "B"
-                                    << "จ่ายเงินเบ็ดเตล็ด นำเข้า-ส่งออก";
+                                    << "จ่ายเงินเบ็ดเตล็ด นำเข้า-ส่งออก [1.0]";
         QTest::newRow("FRWHTAX") << args("108", "1", "DEMO", "FRWHTAX", "31/12/2004") << ""
                                  << "หนังสือรับรองการหักภาษี ณ ที่จ่าย";
         QTest::newRow("unused argument empty") << args("101", "1", "DEMO", "FRPRERCPT", "31/12/2004", "") << "R"

@@ -173,6 +173,16 @@ void MiscPayDocument::load(const QString &number, const QString &defaultSubType)
     recalc();
 }
 
+bool MiscPayDocument::numberInUse(const QString &number) const
+{
+    data::Params p;
+    p.set(QStringLiteral("No"), number.trimmed().toUpper());
+    return app::TDM::instance()
+               .CompanyConnection()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM FrMiscPdHd WHERE TRIM(PdNo) = :No"), p)
+               .toInt() > 0;
+}
+
 bool MiscPayDocument::isCancelled() const
 {
     return !m_isNew && isYes(m_hd->oldValue(QStringLiteral("DelFlag")));
@@ -220,6 +230,12 @@ void MiscPayDocument::setLineType(int row, const QString &type)
     if (lineType(dt, row) == newType)
         return;
     dt.setValue(row, QStringLiteral("PdDocType"), newType.isEmpty() ? QVariant() : QVariant(newType));
+    clearLineDetails(row);
+}
+
+void MiscPayDocument::clearLineDetails(int row)
+{
+    data::DataSet &dt = *m_dt;
     for (const char *f : {"PdDocId", "DocNo", "Description", "DocAmount", "PaidAmount"})
         dt.setValue(row, QString::fromLatin1(f), QVariant());
     dt.setValue(row, QStringLiteral("TaxRate"), 0);

@@ -84,6 +84,8 @@ public:
     // automatically.
     void load(const QString &number, const QString &defaultSubType = {});
     bool isNew() const { return m_isNew; }
+    // A stored payment (live or cancelled) has that number.
+    bool numberInUse(const QString &number) const;
     // The payment as read is cancelled / posted to the accounts.
     bool isCancelled() const;
     bool isPosted() const;
@@ -102,6 +104,9 @@ public:
     // Lines. Each takes the line's row in QDt.
     // A new type empties the code, description, amounts and tax details.
     void setLineType(int row, const QString &type);
+    // The line's type was changed in place (the grid wrote it): empties the
+    // code, description, amounts and tax details that went with the old one.
+    void clearLineDetails(int row);
     // The code of an expense ("E", not blocked) or withholding code ("T",
     // a payment code). Unknown: code, description and amounts emptied,
     // false returned. A different code resets the amount to 0; the same

@@ -1,0 +1,200 @@
+// Saving one receipt of 50 lines into a company database that already
+// holds 100,000 receipts and 200,000 export invoices: through the program's
+// own save (validation, header and lines with cached updates, numbering,
+// user log, each settled invoice re-read, ledger posting, one transaction)
+// next to the very same statements run directly on the engine.
+//
+//   build/bench/bench_settlement_save [receipts=100000] [invoices=200000] [saves=20]
+//
+// The statements of one save are captured with the engine's statement trace
+// and replayed through the bare C interface, each replay under a number of
+// its own, so both sides do the same work on the same file. Each program
+// save settles 50 invoices not settled before; a replay writes its lines on
+// the captured save's invoices again (the engine checks nothing), which
+// costs the triggers and the re-reads the same.
+
+#include "Connection.h"
+#include "DataSet.h"
+#include "Dm.h"
+#include "SettlementDocument.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Lines = 50;
+QStringList g_trace;
+
+int traceStatement(unsigned, void *, void *stmt, void *text)
+{
+    if (QByteArray(static_cast<const char *>(text)).startsWith("--"))
+        return 0; // trigger programs run again by themselves
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+    if (sql) {
+        g_trace.append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+sqlite3 *handleOf(data::Connection &c)
+{
+    const QVariant h = c.database().driver()->handle();
+    return *static_cast<sqlite3 *const *>(h.data());
+}
+
+data::Params one(const char *name, const QVariant &v)
+{
+    data::Params p;
+    p.set(name, v);
+    return p;
+}
+
+// Invoices SEEDIV00000001 ... of customer 1, 100 USD each; receipts with
+// one line each on the first of them.
+void seed(data::Connection &db, int receipts, int invoices)
+{
+    db.startTransaction();
+    db.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < :N) "
+               "INSERT INTO EXIVHD (IvNo, IvDate, FrCustomer, Reference, Currency, ExRate, Total, DelFlag, "
+               "BeginBalance) SELECT 'SV' || printf('%010d', i), date('now'), 1, 'seed', 1, 35, 100, 'N', 'N' FROM k",
+               one("N", invoices));
+    db.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < :N) "
+               "INSERT INTO FrRCHD (RcNo, RcDate, FrCustomer, Remark, RcAmount, Currency, RcExchange, RcBahtAmount, "
+               "RcCharge, RcBankTotal, CompanyBank, Delflag, Printed, Clear, Transfer, Discount, OverAmount) "
+               "SELECT 'SR' || printf('%010d', i), date('now'), 1, 'seed', 1, 1, 35, 35, 0, 35, 1, 'N', 'N', 'N', "
+               "'N', 0, 0 FROM k",
+               one("N", receipts));
+    db.execute("INSERT INTO FrRcDt (RecNo, FrRcHD, RcDoctype, RcDocId, Description, RcDocTotal, RcDocAmount) "
+               "SELECT 1, h.Id, 'I', i.Id, 'seed', 100, 1 FROM FrRCHD h JOIN EXIVHD i ON i.IvNo = 'SV' || "
+               "substr(h.RcNo, 3) WHERE h.RcNo LIKE 'SR%'");
+    db.commit();
+}
+
+QString invoiceNo(int n)
+{
+    return "SV" + QString("%1").arg(n, 10, 10, QChar('0'));
+}
+
+// A receipt of customer 1 settling invoices first .. first + 49 in full.
+void fillReceipt(receipts::SettlementDocument &doc, int first)
+{
+    doc.load(QString());
+    doc.edit();
+    data::DataSet &h = doc.QHD();
+    h.setValue("RcDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
+    h.setValue("FrCustomer", 1);
+    h.setValue("Remark", "bench");
+    h.setValue("RcAmount", 100.0 * Lines);
+    h.setValue("Currency", 1);
+    h.setValue("RcExchange", 35.5);
+    h.setValue("RcCharge", 25.0);
+    h.setValue("CompanyBank", 1);
+    h.setValue("Discount", 0.0);
+    h.setValue("OverAmount", 0.0);
+    data::DataSet &d = doc.QDT();
+    for (int i = 0; i < Lines; ++i) {
+        const int row = i == 0 ? 0 : d.append();
+        d.setValue(row, "RcDocType", "I");
+        d.setValue(row, "DocNo", invoiceNo(first + i));
+        doc.takeLineDocument(row, invoiceNo(first + i));
+        d.setValue(row, "RcDocAmount", 100.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int receipts = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    const int invoices = argc > 2 ? QString(argv[2]).toInt() : 200000;
+    const int saves = argc > 3 ? QString(argv[3]).toInt() : 20;
+    if (receipts + Lines * (saves + 1) > invoices) {
+        std::fprintf(stderr, "not enough invoices for the saves\n");
+        return 1;
+    }
+
+    testsupport::TestEnvironment env(1, 105);
+    data::Connection &db = app::TDM::instance().CompanyConnection();
+    QElapsedTimer t;
+    t.start();
+    seed(db, receipts, invoices);
+    std::printf("seeded %d receipts and %d invoices in %.1f s\n", receipts, invoices, t.elapsed() / 1000.0);
+    app::TDM::instance().GetDocumentLength("FRRC");
+
+    receipts::SettlementKind kind;
+    receipts::SettlementKind::forDocKind("R", &kind);
+    receipts::SettlementDocument doc(kind);
+
+    // Invoices after the seeded receipts' ones are open.
+    int nextInvoice = receipts + 1;
+    sqlite3 *raw = handleOf(db);
+    fillReceipt(doc, nextInvoice);
+    nextInvoice += Lines;
+    sqlite3_trace_v2(raw, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    const QString captured = doc.save();
+    sqlite3_trace_v2(raw, 0, nullptr, nullptr);
+    const QStringList statements = g_trace;
+    const int capturedId = db.scalar("select Id from FrRCHD where RcNo = :N", one("N", captured)).toInt();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_STATEMENTS"))
+        for (const QString &s : std::as_const(statements))
+            std::printf("%s\n", qPrintable(s.left(200)));
+
+    qint64 programNs = 0;
+    for (int i = 0; i < saves; ++i) {
+        fillReceipt(doc, nextInvoice); // entering the lines is the user's time, not the save's
+        nextInvoice += Lines;
+        QElapsedTimer s;
+        s.start();
+        doc.save();
+        programNs += s.nsecsElapsed();
+    }
+
+    // The replay inserts its own header: the lines and the voucher lines
+    // point at the newest header and voucher instead of the captured ones.
+    const QString capturedVoucher =
+        db.scalar("select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC'", one("Id", capturedId))
+            .toString();
+    qint64 directNs = 0;
+    for (int i = 0; i < saves; ++i) {
+        const QString number = QString("DIRECT%1").arg(i, 6, 10, QChar('0'));
+        QStringList replay;
+        for (QString sql : std::as_const(statements)) {
+            sql.replace("'" + captured + "'", "'" + number + "'");
+            sql.replace(QRegularExpression("\\b" + QString::number(capturedId) + "\\b"),
+                        "(SELECT max(Id) FROM FrRCHD)");
+            if (!capturedVoucher.isEmpty())
+                sql.replace(QRegularExpression("VALUES \\(" + capturedVoucher + ","),
+                            "VALUES ((SELECT max(Id) FROM GLHd),");
+            replay.append(sql);
+        }
+        QElapsedTimer s;
+        s.start();
+        for (const QString &sql : std::as_const(replay)) {
+            char *err = nullptr;
+            if (sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+                std::fprintf(stderr, "replay failed: %s\n%s\n", err, qPrintable(sql.left(300)));
+                sqlite3_free(err);
+                return 1;
+            }
+        }
+        directNs += s.nsecsElapsed();
+    }
+
+    const double programMs = programNs / 1e6 / saves;
+    const double directMs = directNs / 1e6 / saves;
+    std::printf("receipts in table: %d, invoices: %d, saves: %d of %d lines, statements per save: %lld\n",
+                db.scalar("select count(*) from FrRCHD").toInt(), db.scalar("select count(*) from EXIVHD").toInt(),
+                saves, Lines, static_cast<long long>(statements.size()));
+    std::printf("program save: %.3f ms per receipt\n", programMs);
+    std::printf("same statements on the engine: %.3f ms per receipt\n", directMs);
+    std::printf("ratio program / engine: %.2f\n", programMs / directMs);
+    return 0;
+}

@@ -1,0 +1,604 @@
+#include "Fr_Rc.h"
+
+#include "BusyCursor.h"
+#include "DataSet.h"
+#include "DataWidgets.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "DocumentGrid.h"
+#include "Fr_DocPrintForm.h"
+#include "IdLookupEdit.h"
+#include "KeptDialogs.h"
+#include "LookupFrames.h"
+#include "Prompter.h"
+#include "SaveRefusal.h"
+#include "SearchMembers.h"
+#include "Utility.h"
+#include "ValidationError.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace framework;
+
+namespace receipts {
+
+namespace {
+
+CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool readOnly, QWidget *parent)
+{
+    auto *e = new CalcEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDisplayFormat(format);
+    e->setDecimals(decimals);
+    e->setReadOnly(readOnly);
+    if (readOnly)
+        e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel *currencyLabel(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(36);
+    return l;
+}
+
+const QString Money = QStringLiteral("#,##0.00");
+
+} // namespace
+
+TFrRc::TFrRc(QWidget *parent) : TFrRc(QStringLiteral("R"), parent) {}
+
+TFrRc::TFrRc(const QString &layoutKind, QWidget *parent)
+    : TFrForm(parent), m_showPrintDialog(&printing::TFrDocPrintForm::showFor)
+{
+    buildControls(layoutKind);
+}
+
+void TFrRc::buildControls(const QString &layoutKind)
+{
+    const bool receipt = layoutKind == QLatin1String("R");
+    QWidget *area = clientArea();
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(5);
+
+    FaGetDocNo1 = new TFaGetDocNo(area);
+    FaGetDocNo1->setObjectName(QStringLiteral("FaGetDocNo1"));
+    grid->addWidget(FaGetDocNo1, 0, 0, 1, 3);
+    grid->addWidget(label(QStringLiteral("วันที่"), area), 0, 3);
+    DBDateEdit1 = new DbDateEdit(area);
+    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
+    grid->addWidget(DBDateEdit1, 0, 4);
+
+    FaGetFrCustomer1 = new TFaGetFrCustomer(area);
+    FaGetFrCustomer1->setObjectName(QStringLiteral("FaGetFrCustomer1"));
+    FaGetFrCustomer1->Label1->setText(QStringLiteral("รหัสลูกค้า"));
+    FaGetFrCustomer1->setVisible(receipt);
+    grid->addWidget(FaGetFrCustomer1, 1, 0, 1, 5);
+
+    FaGetRemark1 = new TFaGetRemark(area);
+    FaGetRemark1->setObjectName(QStringLiteral("FaGetRemark1"));
+    grid->addWidget(FaGetRemark1, 2, 0, 1, 5);
+
+    grid->addWidget(label(QStringLiteral("จำนวนเงิน"), area), 3, 0);
+    RxDBCalcEdit1 = calcEdit("RxDBCalcEdit1", Money, 2, false, area);
+    grid->addWidget(RxDBCalcEdit1, 3, 1);
+    FaGetCurrency1 = new TFaGetCurrency(area);
+    FaGetCurrency1->setObjectName(QStringLiteral("FaGetCurrency1"));
+    grid->addWidget(FaGetCurrency1, 3, 2, 1, 3);
+
+    grid->addWidget(label(QStringLiteral("อัตราแลกเปลี่ยน"), area), 4, 0);
+    RxDBCalcEdit2 = calcEdit("RxDBCalcEdit2", QStringLiteral(",0.#######"), 7, false, area);
+    grid->addWidget(RxDBCalcEdit2, 4, 1);
+    grid->addWidget(label(QStringLiteral("คิดเป็นเงินบาท"), area), 4, 3);
+    RxDBCalcEdit3 = calcEdit("RxDBCalcEdit3", Money, 2, true, area);
+    grid->addWidget(RxDBCalcEdit3, 4, 4);
+
+    GroupBank = new QGroupBox(QStringLiteral("ธนาคาร"), area);
+    GroupBank->setObjectName(QStringLiteral("GroupBank"));
+    auto *bank = new QGridLayout(GroupBank);
+    bank->setContentsMargins(8, 4, 8, 4);
+    bank->addWidget(label(QStringLiteral("หัก"), GroupBank), 0, 0);
+    RxDBCalcEdit4 = calcEdit("RxDBCalcEdit4", Money, 2, false, GroupBank);
+    bank->addWidget(RxDBCalcEdit4, 0, 1);
+    bank->addWidget(new QLabel(QStringLiteral("ค่าธรรมเนียมธนาคาร"), GroupBank), 0, 2);
+    LbBankTotal = label(receipt ? QStringLiteral("รวมยอดรับ") : QStringLiteral("รวมยอดจ่าย"), GroupBank);
+    bank->addWidget(LbBankTotal, 0, 3);
+    RxDBCalcEdit5 = calcEdit("RxDBCalcEdit5", Money, 2, true, GroupBank);
+    bank->addWidget(RxDBCalcEdit5, 0, 4);
+    FaGetCompanyBank1 = new TFaGetCompanyBank(GroupBank);
+    FaGetCompanyBank1->setObjectName(QStringLiteral("FaGetCompanyBank1"));
+    bank->addWidget(FaGetCompanyBank1, 1, 0, 1, 5);
+    grid->addWidget(GroupBank, 5, 0, 1, 5);
+
+    DBDGT = new DocumentGrid(area);
+    DBDGT->setObjectName(QStringLiteral("DBDGT"));
+    DBDGT->setMinimumHeight(170);
+    grid->addWidget(DBDGT, 6, 0, 1, 5);
+
+    auto *footer = new QHBoxLayout;
+    RAColorButton1 = new QPushButton(QStringLiteral("ลบรายการ"), area);
+    RAColorButton1->setObjectName(QStringLiteral("RAColorButton1"));
+    RAColorButton1->setFocusPolicy(Qt::NoFocus);
+    RAColorButton1->setStyleSheet(QStringLiteral("QPushButton { background: #c0392b; color: white; padding: 3px 12px; }"
+                                                 "QPushButton:disabled { background: #d9a8a2; }"));
+    footer->addWidget(RAColorButton1);
+    footer->addStretch();
+    footer->addWidget(new QLabel(QStringLiteral("ส่วนลดจ่าย"), area));
+    RxDBCalcEdit6 = calcEdit("RxDBCalcEdit6", Money, 2, false, area);
+    footer->addWidget(RxDBCalcEdit6);
+    Label12 = currencyLabel("Label12", area);
+    footer->addWidget(Label12);
+    footer->addWidget(new QLabel(QStringLiteral("เงินเกิน"), area));
+    RxDBCalcEdit7 = calcEdit("RxDBCalcEdit7", Money, 2, false, area);
+    footer->addWidget(RxDBCalcEdit7);
+    Label13 = currencyLabel("Label13", area);
+    footer->addWidget(Label13);
+    footer->addWidget(new QLabel(QStringLiteral("รวมเป็นเงิน"), area));
+    RxSUMTOTAL = calcEdit("RxSUMTOTAL", Money, 2, true, area);
+    footer->addWidget(RxSUMTOTAL);
+    Label15 = currencyLabel("Label15", area);
+    footer->addWidget(Label15);
+    grid->addLayout(footer, 7, 0, 1, 5);
+    grid->setColumnStretch(2, 1);
+
+    setClientSize(800, 600);
+
+    connect(FaGetDocNo1, &TFaGetDocNo::DocNoExit, this, &TFrRc::FaGetDocNo1DocNoExit);
+    connect(FaGetDocNo1->BtSearch, &QPushButton::clicked, this, &TFrRc::FaGetDocNo1BtSearchClick);
+    connect(FaGetCurrency1, &TFaFrame::exited, this, &TFrRc::FaGetCurrency1CurrencyExit);
+    connect(RxDBCalcEdit1, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit1Exit);
+    connect(RxDBCalcEdit2, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit2Exit);
+    connect(RxDBCalcEdit4, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit4Exit);
+    connect(RxDBCalcEdit6, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit6Exit);
+    connect(RxDBCalcEdit7, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit7Exit);
+    connect(RAColorButton1, &QPushButton::clicked, this, &TFrRc::RAColorButton1Click);
+    connect(DBDGT, &DocumentGrid::gridEntered, this, &TFrRc::DBDGTEnter);
+    connect(DBDGT, &DocumentGrid::gridExited, this, &TFrRc::DBDGTExit);
+    connect(DBDGT, &DocumentGrid::dialogRequested, this, [this](int row, const QString &field) {
+        if (field.compare(QStringLiteral("DocNo"), Qt::CaseInsensitive) == 0)
+            DgDocNoCustomDlg(row);
+    });
+    connect(DBDGT, &DocumentGrid::cellExited, this, [this](int row, const QString &field) {
+        if (!m_document)
+            return;
+        if (field.compare(m_document->kind().lineType, Qt::CaseInsensitive) == 0)
+            ComBoBOXExit(row);
+        else if (field.compare(QStringLiteral("DocNo"), Qt::CaseInsensitive) == 0)
+            DgDocNoExit(row);
+        else if (field.compare(m_document->kind().lineSettled, Qt::CaseInsensitive) == 0)
+            wwDBEExit(row);
+    });
+    connect(DBDGT, &DocumentGrid::lineDeleted, this, [this] { recomputeTotals(); });
+}
+
+TFaFrame *TFrRc::partyFrame() const
+{
+    return FaGetFrCustomer1;
+}
+
+TFrPD::TFrPD(QWidget *parent) : TFrRc(QStringLiteral("P"), parent)
+{
+    FaGetFrVendor1 = new TFaGetFrVendor(clientArea());
+    FaGetFrVendor1->setObjectName(QStringLiteral("FaGetFrVendor1"));
+    auto *grid = static_cast<QGridLayout *>(clientArea()->layout());
+    grid->addWidget(FaGetFrVendor1, 1, 0, 1, 5);
+    setTabOrder(DBDateEdit1, FaGetFrVendor1->editor());
+    setTabOrder(FaGetFrVendor1->editor(), FaGetRemark1->editor());
+}
+
+TFaFrame *TFrPD::partyFrame() const
+{
+    return FaGetFrVendor1;
+}
+
+// ---- kind and bindings ---------------------------------------------------------
+
+bool TFrRc::ensureDocument()
+{
+    SettlementKind kind;
+    if (!SettlementKind::forDocKind(DocKind, &kind))
+        return false;
+    if (m_document && m_document->kind().docKind == DocKind)
+        return true;
+    m_document = std::make_unique<SettlementDocument>(kind);
+    DBDGT->setColumns({
+        DocumentColumn(kind.lineType, QStringLiteral("ประเภท"), DBDGT->charsWide(16), DocumentColumn::List)
+            .named(QStringLiteral("ComBoBOX"))
+            .items(kind.typeEntries),
+        DocumentColumn(QStringLiteral("DocNo"), QStringLiteral("เลขที่"), DBDGT->charsWide(20), DocumentColumn::Dialog)
+            .named(QStringLiteral("DgDocNo"))
+            .upper(),
+        DocumentColumn(QStringLiteral("Description"), QStringLiteral("รายละเอียด"), DBDGT->charsWide(40)),
+        DocumentColumn(QStringLiteral("DocAmount"), QStringLiteral("ยอดรวม"), DBDGT->charsWide(18))
+            .format(Money)
+            .titleAlign(Qt::AlignRight),
+        DocumentColumn(kind.lineSettled, kind.settledCaption, DBDGT->charsWide(18), DocumentColumn::Calc)
+            .named(QStringLiteral("wwDBE"))
+            .format(Money)
+            .titleAlign(Qt::AlignRight),
+    });
+    DBDGT->setDataSet(&m_document->QDT());
+    bindControls();
+    return true;
+}
+
+void TFrRc::bindControls()
+{
+    data::DataSet *q = &m_document->QHD();
+    const SettlementKind &k = m_document->kind();
+    FaGetDocNo1->bind(q, k.number);
+    DBDateEdit1->bind(q, k.date);
+    partyFrame()->bind(q, k.party);
+    FaGetRemark1->bind(q, QStringLiteral("Remark"));
+    RxDBCalcEdit1->bind(q, k.amount);
+    FaGetCurrency1->bind(q, QStringLiteral("Currency"));
+    RxDBCalcEdit2->bind(q, k.exchange);
+    RxDBCalcEdit3->bind(q, k.bahtAmount);
+    RxDBCalcEdit4->bind(q, k.charge);
+    RxDBCalcEdit5->bind(q, k.bankTotal);
+    FaGetCompanyBank1->bind(q, QStringLiteral("CompanyBank"));
+    RxDBCalcEdit6->bind(q, QStringLiteral("Discount"));
+    RxDBCalcEdit7->bind(q, QStringLiteral("OverAmount"));
+}
+
+void TFrRc::setDocumentControlsEnabled(bool enabled)
+{
+    partyFrame()->setEnabled(enabled);
+    FaGetCurrency1->setEnabled(enabled);
+    FaGetCompanyBank1->setEnabled(enabled);
+    DBDGT->setEnabled(enabled);
+    DBDGT->setEditable(enabled);
+    RAColorButton1->setEnabled(enabled);
+}
+
+void TFrRc::setNumberEntryEnabled(bool enabled)
+{
+    FaGetDocNo1->DocNo->setEnabled(enabled);
+    FaGetDocNo1->BtSearch->setEnabled(enabled);
+}
+
+void TFrRc::postFocusedEditor()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (auto *e = qobject_cast<CalcEdit *>(w); e && !DBDGT->isAncestorOf(e))
+        e->post();
+    else if (auto *d = qobject_cast<DbDateEdit *>(w))
+        d->post();
+    else if (auto *t = qobject_cast<DbEdit *>(w))
+        t->post();
+    else if (auto *code = qobject_cast<TKIdLookup *>(w))
+        code->resolve();
+    DBDGT->commitEditor();
+}
+
+void TFrRc::showCurrencyCode()
+{
+    const QString code = FaGetCurrency1->edit()->text().trimmed();
+    for (QLabel *l : {Label12, Label13, Label15})
+        l->setText(code);
+}
+
+// The totals and the balance rule: Save and Delete need both the rights
+// for the document and a header amount equal to the lines less the
+// discount plus the excess.
+void TFrRc::recomputeTotals()
+{
+    if (!m_document)
+        return;
+    RxSUMTOTAL->setNumber(m_document->shownTotal());
+    const bool balanced = m_document->isBalanced();
+    AcSave->setEnabled(m_chosen && m_canSave && balanced);
+    AcDel->setEnabled(m_chosen && m_canDelete && balanced);
+}
+
+void TFrRc::showRefusal(const data::ValidationError &error)
+{
+    const int line = m_document->refusedLine();
+    if (line < 0) {
+        showSaveRefusal(this, &m_document->QHD(), error);
+        return;
+    }
+    app::Prompter::instance().message(error.message(), app::Prompter::Warning);
+    DBDGT->setFocus(Qt::OtherFocusReason);
+    DBDGT->setCurrentCell(line, error.field());
+}
+
+// ---- handlers ------------------------------------------------------------------
+
+void TFrRc::FormShow()
+{
+    app::TDM::instance().CompanyConnection();
+    const app::TDMConfig &session = app::TDMConfig::instance();
+    setWindowTitle(session.MenuCaption);
+    setStatusText(0, session.CompanyNameThai);
+    TFrForm::FormShow();
+    AcNewExecute();
+}
+
+void TFrRc::AcNewExecute()
+{
+    TFrForm::AcNewExecute();
+    m_chosen = false;
+    for (QLabel *l : {Label12, Label13, Label15})
+        l->clear();
+    if (!ensureDocument())
+        return;
+    app::TDM &dm = app::TDM::instance();
+    m_document->invoiceLength = dm.GetDocumentLength(m_document->kind().invoiceCode);
+    m_document->depositLength = dm.GetDocumentLength(m_document->kind().depositCode);
+    // Fetched last, so AutoRunDocNo is that of the window's own code.
+    m_docLength = dm.GetDocumentLength(m_document->kind().docCode);
+    RxSUMTOTAL->setNumber(0.0);
+    setDocumentControlsEnabled(false);
+    m_document->load(QString());
+    m_document->QHD().edit();
+    m_document->QHD().setValue(m_document->kind().date, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    setNumberEntryEnabled(true);
+    FaGetDocNo1->DocNo->setFocus();
+}
+
+void TFrRc::FaGetDocNo1DocNoExit()
+{
+    if (!m_document || !FaGetDocNo1->DocNo->isEnabled())
+        return;
+    app::TDM &dm = app::TDM::instance();
+    const QString typed = FaGetDocNo1->DocNo->text();
+    if (!dm.AutoRunDocNo && typed.trimmed().isEmpty()) {
+        app::Prompter::instance().message(QStringLiteral("จะต้องป้อนเลขที่เอกสาร !"), app::Prompter::Warning);
+        FaGetDocNo1->DocNo->setFocus();
+        return;
+    }
+    const QString number = app::PadLeft(typed, m_docLength, QLatin1Char(' '));
+    m_document->load(number);
+    const SettlementKind &k = m_document->kind();
+    data::DataSet &q = m_document->QHD();
+    const bool isNew = m_document->isNew();
+    if (!isNew && q.value(QStringLiteral("Delflag")).toString() == QLatin1String("Y")) {
+        app::Prompter::instance().message(QStringLiteral("เอกสารถูกยกเลิกแล้ว"), app::Prompter::Information);
+        AcNewExecute();
+        return;
+    }
+    const app::TDMConfig &session = app::TDMConfig::instance();
+    m_canDelete = !isNew && session.CanDelete; // a new document cannot be cancelled
+    m_canSave = isNew ? session.CanAdd : session.CanModify;
+    m_chosen = true;
+    setNumberEntryEnabled(false);
+    q.edit();
+    if (isNew) {
+        q.setValue(k.date, QDateTime(QDate::currentDate(), QTime(0, 0)));
+        q.setValue(QStringLiteral("Discount"), 0.0);
+        q.setValue(QStringLiteral("OverAmount"), 0.0);
+        q.setValue(k.number, dm.AutoRunDocNo ? QString() : number);
+    }
+    m_document->refreshDescriptions();
+    m_document->QDT().first();
+    m_document->edit();
+    setDocumentControlsEnabled(true);
+    showCurrencyCode();
+    recomputeTotals();
+    DBDateEdit1->setFocus();
+}
+
+void TFrRc::FaGetDocNo1BtSearchClick()
+{
+    TFrSearch *dialog = nullptr;
+    QString *returned = nullptr;
+    if (DocKind == QLatin1String("R")) {
+        auto &d = KeptDialogs::get<TFrSearchFrRc>();
+        d.DelTable = QStringLiteral("FrRCHD");
+        dialog = &d;
+        returned = &d.ReturnValue;
+    } else if (DocKind == QLatin1String("P")) {
+        auto &d = KeptDialogs::get<TFrSearchFrPD>();
+        d.DelTable = QStringLiteral("FrPdHd");
+        dialog = &d;
+        returned = &d.ReturnValue;
+    } else {
+        return;
+    }
+    if (dialog->exec() == QDialog::Accepted) {
+        FaGetDocNo1->DocNo->setText(*returned);
+        FaGetDocNo1->DocNo->setFocus();
+    }
+}
+
+void TFrRc::FaGetCurrency1CurrencyExit()
+{
+    showCurrencyCode();
+}
+
+void TFrRc::RxDBCalcEdit1Exit()
+{
+    RxDBCalcEdit2Exit();
+}
+
+void TFrRc::RxDBCalcEdit2Exit()
+{
+    if (!m_chosen)
+        return;
+    m_document->computeBahtAmount();
+    recomputeTotals();
+}
+
+void TFrRc::RxDBCalcEdit4Exit()
+{
+    if (m_chosen)
+        m_document->computeBankTotal();
+}
+
+void TFrRc::RxDBCalcEdit6Exit()
+{
+    recomputeTotals();
+}
+
+void TFrRc::RxDBCalcEdit7Exit()
+{
+    recomputeTotals();
+}
+
+void TFrRc::wwDBEdit1Exit()
+{
+    recomputeTotals();
+}
+
+void TFrRc::DBDGTEnter()
+{
+    if (!m_document || !m_chosen)
+        return;
+    const QVariant party = m_document->QHD().value(m_document->kind().party);
+    if (party.isNull() || party.toInt() <= 0) {
+        // The lines are looked up for the party: ask for it first. The focus
+        // goes to its code before the box, so closing the box does not bring
+        // the focus back into the grid and ask again.
+        partyFrame()->editor()->setFocus();
+        app::Prompter::instance().message(m_document->kind().receipt ? QStringLiteral("ยังไม่ได้ระบุลูกหนี้")
+                                                                     : QStringLiteral("ยังไม่ได้ระบุเจ้าหนี้"),
+                                          app::Prompter::Information);
+        return;
+    }
+    KeyPreview = false; // Enter and Escape work inside the grid
+}
+
+void TFrRc::DBDGTExit()
+{
+    KeyPreview = true;
+}
+
+// Leaving the type cell empties the line's document, whether or not the
+// type changed. The totals follow, so the sum shown and the balance rule
+// never count an amount the line no longer holds.
+void TFrRc::ComBoBOXExit(int row)
+{
+    if (m_document && row >= 0 && row < m_document->QDT().recordCount())
+        m_document->clearLineDocument(row);
+    recomputeTotals();
+}
+
+void TFrRc::DgDocNoCustomDlg(int row)
+{
+    if (!m_document || row < 0 || row >= m_document->QDT().recordCount())
+        return;
+    const SettlementKind &k = m_document->kind();
+    data::DataSet &d = m_document->QDT();
+    d.setCurrentRow(row);
+    const QString type = d.value(row, k.lineType).toString().trimmed().toUpper();
+    const int party = m_document->QHD().value(k.party).toInt();
+    QString chosen;
+    bool accepted = false;
+    if (type == QLatin1String("I")) {
+        auto &s = KeptDialogs::get<TFrSearchExIvNo>();
+        accepted = s.exec() == QDialog::Accepted;
+        chosen = s.ReturnValue;
+    } else if (type == QLatin1String("M")) {
+        auto &s = KeptDialogs::get<TFrSearchImNo>();
+        accepted = s.exec() == QDialog::Accepted;
+        chosen = s.ReturnValue;
+    } else if (type == QLatin1String("P") || type == QLatin1String("D")) {
+        TFrSearchDeposit *s = type == QLatin1String("P")
+                                  ? static_cast<TFrSearchDeposit *>(&KeptDialogs::get<TFrSearchFrPreRcpt>())
+                                  : static_cast<TFrSearchDeposit *>(&KeptDialogs::get<TFrSearchFrPrePdPt>());
+        s->PartyId = party;
+        s->OpenOnly = true;
+        accepted = s->exec() == QDialog::Accepted;
+        chosen = s->ReturnValue;
+    } else {
+        return; // a line without a type
+    }
+    activateWindow(); // the kept search dialog has no parent to hand the window back
+    if (!accepted)
+        return;
+    d.setValue(row, QStringLiteral("DocNo"), chosen);
+    DBDGT->setFocus();
+    DgDocNoExit(row);
+}
+
+void TFrRc::DgDocNoExit(int row)
+{
+    if (m_document && m_document->QDT().isOpen() && row >= 0 && row < m_document->QDT().recordCount()) {
+        const QString typed = m_document->QDT().value(row, QStringLiteral("DocNo")).toString();
+        if (!m_document->takeLineDocument(row, typed))
+            app::Prompter::instance().message(QStringLiteral("เอกสารนี้ถูกรับเงินแล้ว"), app::Prompter::Information);
+    }
+    recomputeTotals();
+}
+
+void TFrRc::wwDBEExit(int)
+{
+    recomputeTotals();
+}
+
+void TFrRc::RAColorButton1Click()
+{
+    if (m_chosen && DBDGT->deleteLine(false))
+        return; // lineDeleted recomputes the totals
+    recomputeTotals();
+}
+
+void TFrRc::AcSaveExecute()
+{
+    if (!AcSave->isEnabled() || !m_document)
+        return;
+    postFocusedEditor();
+    RxDBCalcEdit2->setFocus();
+    recomputeTotals();
+    m_document->QDT().first();
+    if (!m_document->hasLinesToSave()) {
+        app::Prompter::instance().message(QStringLiteral("ไม่พบข้อมูลที่จะบันทึก ") + windowTitle() + QStringLiteral(" !"),
+                                          app::Prompter::Information);
+        return;
+    }
+    if (!AcSave->isEnabled())
+        return; // the edit just posted broke the balance
+    try {
+        m_document->validate();
+    } catch (const data::ValidationError &e) {
+        showRefusal(e);
+        return;
+    }
+    if (!app::TDM::instance().Confirm(app::TDMConfig::instance().SavePrompt))
+        return;
+    QString number;
+    try {
+        app::BusyCursor busy;
+        number = m_document->save();
+    } catch (const data::ValidationError &e) {
+        showRefusal(e); // refused inside the transaction: nothing was written
+        return;
+    }
+    m_showPrintDialog(number, m_document->documentYear(), m_document->kind().docCode);
+    AcNewExecute();
+}
+
+void TFrRc::AcDelExecute()
+{
+    if (!AcDel->isEnabled() || !m_document || m_document->isNew())
+        return;
+    RxDBCalcEdit2->setFocus();
+    if (!app::TDM::instance().Confirm(app::TDMConfig::instance().DeletePrompt))
+        return;
+    try {
+        app::BusyCursor busy;
+        m_document->cancel();
+    } catch (const data::ValidationError &e) {
+        showRefusal(e);
+        return;
+    }
+    AcNewExecute();
+}
+
+} // namespace receipts

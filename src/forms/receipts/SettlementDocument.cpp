@@ -1,0 +1,559 @@
+#include "SettlementDocument.h"
+
+#include "Connection.h"
+#include "DataSet.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "DocumentTransaction.h"
+#include "Money.h"
+#include "SaveChecks.h"
+#include "Utility.h"
+#include "ValidationError.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace receipts {
+
+bool SettlementKind::forDocKind(const QString &docKind, SettlementKind *k)
+{
+    const bool receipt = docKind == QLatin1String("R");
+    if (!receipt && docKind != QLatin1String("P"))
+        return false;
+    const QString p = receipt ? QStringLiteral("Rc") : QStringLiteral("PD");
+    k->docKind = docKind;
+    k->receipt = receipt;
+    k->docCode = receipt ? QStringLiteral("FRRC") : QStringLiteral("FRPD");
+    k->headerTable = receipt ? QStringLiteral("FrRCHD") : QStringLiteral("FrPDHD");
+    k->lineTable = receipt ? QStringLiteral("FrRcDt") : QStringLiteral("FrPDDT");
+    k->number = p + QStringLiteral("No");
+    k->date = p + QStringLiteral("Date");
+    k->party = receipt ? QStringLiteral("FrCustomer") : QStringLiteral("FrVendor");
+    k->partyCaption = receipt ? QStringLiteral("รหัสลูกค้า") : QStringLiteral("เจ้าหนี้");
+    k->amount = p + QStringLiteral("Amount");
+    k->exchange = p + QStringLiteral("ExChange");
+    k->bahtAmount = p + QStringLiteral("BahtAmount");
+    k->charge = p + QStringLiteral("Charge");
+    k->bankTotal = p + QStringLiteral("BankTotal");
+    k->lineType = p + QStringLiteral("DocType");
+    k->lineDocId = p + QStringLiteral("DocId");
+    k->lineHeader = receipt ? QStringLiteral("FrRCHD") : QStringLiteral("FRPDHD");
+    k->lineOpen = p + QStringLiteral("DocTotal");
+    k->lineSettled = p + QStringLiteral("DocAmount");
+    k->invoiceType = receipt ? QStringLiteral("I") : QStringLiteral("M");
+    k->depositType = receipt ? QStringLiteral("P") : QStringLiteral("D");
+    k->invoiceCode = receipt ? QStringLiteral("EXIV-T") : QStringLiteral("FRSO-P");
+    k->depositCode = receipt ? QStringLiteral("FRPRERCPT") : QStringLiteral("FRPREPAID");
+    k->typeEntries = receipt ? QStringList{QStringLiteral("ขาย\tI"), QStringLiteral("รับเงินมัดจำ\tP")}
+                             : QStringList{QStringLiteral("ฃื้อ\tM"), QStringLiteral("จ่ายเงินมัดจำ\tD")};
+    k->ledgerProcedure = receipt ? QStringLiteral("GL_FrRcHd") : QStringLiteral("GL_FrPdHd");
+    k->settledCaption = receipt ? QStringLiteral("ยอดชำระ") : QStringLiteral("จำนวนรับ");
+    return true;
+}
+
+bool SettlementKind::isDepositType(const QString &type) const
+{
+    return type.trimmed().compare(depositType, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+QString headerSql(const SettlementKind &k)
+{
+    return k.receipt ? QStringLiteral("Select Id,RcNo,RcDate,FrCustomer, Remark,RcAmount,Currency, "
+                                      "RcExchange,RcBahtAmount, RcCharge,RcBankTotal, CompanyBank,Delflag, "
+                                      "Printed,Clear,Transfer, Discount,OverAmount From FrRCHD Where (RcNo = :GNO)")
+                     : QStringLiteral("Select Id,PDNo,PDDate,FrVendor, Remark,PDAmount,Currency, "
+                                      "PDExchange,PDBahtAmount, PDCharge,PDBankTotal, CompanyBank,Delflag, "
+                                      "Printed,Clear,Transfer, Discount,OverAmount From FrPDHD Where (PDNo = :GNO)");
+}
+
+QStringList headerColumns(const SettlementKind &k)
+{
+    return {QStringLiteral("Id"),
+            k.number,
+            k.date,
+            k.party,
+            QStringLiteral("Remark"),
+            k.amount,
+            "Currency",
+            k.exchange,
+            k.bahtAmount,
+            k.charge,
+            k.bankTotal,
+            "CompanyBank",
+            "Delflag",
+            "Printed",
+            "Clear",
+            "Transfer",
+            "Discount",
+            "OverAmount"};
+}
+
+// Every line of the document, whatever its settled document's Clear says;
+// in line-number order.
+QString lineSql(const SettlementKind &k)
+{
+    return k.receipt
+               ? QStringLiteral(
+                     "SELECT F.Id,RecNo,F.FrRcHD,F.RcDoctype, F.RcDocId,F.Description, F.RcDocTotal,F.RcDocAmount, "
+                     "E.IvNo DocNo,E.IvDate DocDate,E.Total DocAmount From FrRcDt F inner Join EXIVHD E on (E.Id = "
+                     "F.RcDocId) Where (F.FrRcHD = :GetHd) And (F.RcDoctype = 'I') Union All SELECT "
+                     "F.Id,RecNo,F.FrRcHD,F.RcDoctype, F.RcDocId,F.Description, F.RcDocTotal,F.RcDocAmount, P.PreNo "
+                     "DocNo,P.PreDate DocDate,P.PreAmount* -1 DocAmount From FrRcDt F inner Join FRPRERCPT P on (P.Id "
+                     "= F.RcDocId) Where (F.FrRcHD = :GetHd) And (F.RcDoctype = 'P') Order By 2, 1")
+               : QStringLiteral(
+                     "SELECT F.Id,RecNo,F.FrPDHD,F.PDDoctype, F.PDDocId,F.Description, F.PDDocTotal,F.PDDocAmount, "
+                     "M.ImNo DocNo,M.ImDate DocDate,M.Total DocAmount From FrPDDT F inner Join IMHD M on (M.Id = "
+                     "F.PDDocId) Where (F.FrPDHD = :GetHd) And (F.PDDoctype = 'M') Union All SELECT "
+                     "F.Id,RecNo,F.FrPDHD,F.PDDoctype, F.PDDocId,F.Description, F.PDDocTotal,F.PDDocAmount, P.PreNo "
+                     "DocNo,P.PreDate DocDate,P.PreAmount DocAmount From FrPDDT F inner Join FRPREPAID P on (P.Id = "
+                     "F.PDDocId) Where (F.FrPDHD = :GetHd) And (F.PDDoctype = 'D') Order By 2, 1");
+}
+
+QStringList lineColumns(const SettlementKind &k)
+{
+    return {QStringLiteral("Id"), QStringLiteral("RecNo"),       k.lineHeader, k.lineType,
+            k.lineDocId,          QStringLiteral("Description"), k.lineOpen,   k.lineSettled};
+}
+
+// The line lookups: number (trimmed on both sides), live, of the party.
+QString lookupSql(const QString &type)
+{
+    if (type == QLatin1String("I"))
+        return QStringLiteral("SELECT Id, IvNo, IvDate, Reference,Clear,Total,RcptAmount From EXIVHD Where "
+                              "(ltrim(rtrim(IvNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrCustomer = "
+                              ":GetId)");
+    if (type == QLatin1String("P"))
+        return QStringLiteral("SELECT Id, PreNo, PreDate, PreAmount * -1 PreAmount,Clear,RcPtAmount FROM FrPreRcpt "
+                              "Where (ltrim(rtrim(PreNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And "
+                              "(FrCustomer = :GetId)");
+    if (type == QLatin1String("M"))
+        return QStringLiteral("Select Id,ImNo,ImDate, reference,Clear,Total From Imhd Where (ltrim(rtrim(ImNo)) = "
+                              "ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor = :GetId)");
+    if (type == QLatin1String("D"))
+        return QStringLiteral("SELECT Id, PreNo, PreDate, PreAmount * -1 PreAmount,Clear,PaidAmount FROM FrPrePaid "
+                              "Where (ltrim(rtrim(PreNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor= "
+                              ":GetId)");
+    return {};
+}
+
+bool hasValue(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+QString decimalText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QString money(double value)
+{
+    return QLocale(QLocale::English).toString(value, 'f', 2);
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant nullNumber()
+{
+    return QVariant(QMetaType(QMetaType::Double));
+}
+
+} // namespace
+
+SettlementDocument::SettlementDocument(const SettlementKind &kind)
+    : m_kind(kind), m_qhd(std::make_unique<data::DataSet>(app::TDM::instance().CompanyConnection(), headerSql(kind))),
+      m_qdt(std::make_unique<data::DataSet>(app::TDM::instance().CompanyConnection(), lineSql(kind)))
+{
+    m_qhd->setObjectName(QStringLiteral("QHD"));
+    m_qhd->setUpdateSql(data::UpdateSql::forTable(kind.headerTable, headerColumns(kind)));
+    m_qdt->setObjectName(QStringLiteral("QDT"));
+    m_qdt->setUpdateSql(data::UpdateSql::forTable(kind.lineTable, lineColumns(kind)));
+}
+
+SettlementDocument::~SettlementDocument() = default;
+
+void SettlementDocument::load(const QString &number)
+{
+    app::TDM::instance().QTax().reopen();
+    m_qhd->setParam(QStringLiteral("GNO"), number);
+    m_qhd->reopen();
+    m_isNew = m_qhd->isEmpty();
+    m_qdt->setParam(QStringLiteral("GetHd"), m_isNew ? 0 : m_qhd->value(QStringLiteral("Id")).toInt());
+    m_qdt->reopen();
+}
+
+void SettlementDocument::edit()
+{
+    m_qhd->edit();
+    m_qdt->edit();
+}
+
+void SettlementDocument::computeBahtAmount()
+{
+    data::DataSet &q = *m_qhd;
+    const QVariant amount = q.value(m_kind.amount);
+    const QVariant rate = q.value(m_kind.exchange);
+    const double baht =
+        hasValue(amount) && hasValue(rate) ? app::RoundHalfUp(15, 2, amount.toDouble() * rate.toDouble()) : 0.0;
+    q.setValue(m_kind.bahtAmount, baht);
+    const double charge = q.value(m_kind.charge).toDouble(); // empty counts as 0
+    if (charge >= 0)
+        q.setValue(m_kind.bankTotal, m_kind.receipt ? baht - charge : baht + charge);
+}
+
+void SettlementDocument::computeBankTotal()
+{
+    data::DataSet &q = *m_qhd;
+    const QVariant baht = q.value(m_kind.bahtAmount);
+    const QVariant charge = q.value(m_kind.charge);
+    if (!hasValue(baht) || !hasValue(charge))
+        q.setValue(m_kind.bankTotal, baht.toDouble());
+    else
+        q.setValue(m_kind.bankTotal,
+                   m_kind.receipt ? baht.toDouble() - charge.toDouble() : baht.toDouble() + charge.toDouble());
+}
+
+double SettlementDocument::lineSum() const
+{
+    double sum = 0;
+    for (int r = 0; r < m_qdt->recordCount(); ++r)
+        sum += m_qdt->value(r, m_kind.lineSettled).toDouble();
+    return sum;
+}
+
+double SettlementDocument::shownTotal() const
+{
+    const double total = lineSum() - m_qhd->value(QStringLiteral("Discount")).toDouble() +
+                         m_qhd->value(QStringLiteral("OverAmount")).toDouble();
+    return app::RoundHalfUp(15, 2, total);
+}
+
+bool SettlementDocument::isBalanced() const
+{
+    if (m_qhd->currentRow() < 0)
+        return false;
+    const double total = lineSum() - m_qhd->value(QStringLiteral("Discount")).toDouble() +
+                         m_qhd->value(QStringLiteral("OverAmount")).toDouble();
+    return decimalText(m_qhd->value(m_kind.amount).toDouble()) == decimalText(total);
+}
+
+SettledDocument SettlementDocument::findLineDocument(const QString &type, const QString &number) const
+{
+    SettledDocument doc;
+    const QString sql = lookupSql(type.trimmed().toUpper());
+    if (sql.isEmpty() || m_qhd->currentRow() < 0)
+        return doc;
+    data::Params p;
+    p.set(QStringLiteral("GetNo"), number);
+    p.set(QStringLiteral("GetId"), m_qhd->value(m_kind.party).toInt());
+    QSqlQuery q = app::TDM::instance().CompanyConnection().run(sql, p);
+    if (!q.next())
+        return doc;
+    const QString t = type.trimmed().toUpper();
+    doc.found = true;
+    doc.id = q.value(0).toInt();
+    doc.number = q.value(1).toString();
+    doc.date = q.value(2).toDate();
+    if (!doc.date.isValid())
+        doc.date = q.value(2).toDateTime().date();
+    if (t == QLatin1String("I")) {
+        doc.openAmount = q.value(QStringLiteral("Total")).toDouble();
+        doc.settled = decimalText(q.value(QStringLiteral("RcptAmount")).toDouble()) == decimalText(doc.openAmount);
+    } else if (t == QLatin1String("M")) {
+        doc.openAmount = q.value(QStringLiteral("Total")).toDouble();
+        doc.settled = q.value(QStringLiteral("Clear")).toString().trimmed() == QLatin1String("Y");
+    } else {
+        const QString settledColumn =
+            t == QLatin1String("P") ? QStringLiteral("RcPtAmount") : QStringLiteral("PaidAmount");
+        doc.openAmount = q.value(QStringLiteral("PreAmount")).toDouble() - q.value(settledColumn).toDouble();
+        doc.settled = q.value(QStringLiteral("Clear")).toString().trimmed() == QLatin1String("Y");
+    }
+    return doc;
+}
+
+void SettlementDocument::clearLineDocument(int row)
+{
+    data::DataSet &d = *m_qdt;
+    d.setValue(row, m_kind.lineDocId, nullNumber());
+    d.setValue(row, QStringLiteral("DocNo"), nullText());
+    d.setValue(row, QStringLiteral("Description"), nullText());
+    d.setValue(row, QStringLiteral("DocAmount"), nullNumber());
+    d.setValue(row, m_kind.lineOpen, nullNumber());
+    d.setValue(row, m_kind.lineSettled, nullNumber());
+}
+
+bool SettlementDocument::takeLineDocument(int row, const QString &typedNumber)
+{
+    data::DataSet &d = *m_qdt;
+    if (row < 0 || row >= d.recordCount())
+        return true;
+    const SettledDocument doc = findLineDocument(d.value(row, m_kind.lineType).toString(), typedNumber);
+    if (!doc.found) {
+        clearLineDocument(row);
+        return true;
+    }
+    if (doc.settled) {
+        clearLineDocument(row);
+        return false;
+    }
+    if (d.value(row, m_kind.lineDocId).isNull() || d.value(row, m_kind.lineDocId).toInt() != doc.id) {
+        d.setValue(row, m_kind.lineDocId, doc.id);
+        d.setValue(row, QStringLiteral("DocNo"), doc.number);
+        d.setValue(row, QStringLiteral("Description"),
+                   QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+        d.setValue(row, QStringLiteral("DocAmount"), doc.openAmount);
+        d.setValue(row, m_kind.lineOpen, doc.openAmount);
+        d.setValue(row, m_kind.lineSettled, 0.0);
+    }
+    return true;
+}
+
+void SettlementDocument::refreshDescriptions()
+{
+    data::DataSet &d = *m_qdt;
+    for (int r = 0; r < d.recordCount(); ++r) {
+        const QString type = d.value(r, m_kind.lineType).toString();
+        const int length = m_kind.isDepositType(type) ? depositLength : invoiceLength;
+        const QString number = app::PadLeft(d.value(r, QStringLiteral("DocNo")).toString(), length, QLatin1Char(' '));
+        const SettledDocument doc = findLineDocument(type, number);
+        if (doc.found)
+            d.setValue(r, QStringLiteral("Description"),
+                       QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+}
+
+bool SettlementDocument::hasLinesToSave() const
+{
+    return m_qdt->recordCount() > 0 && !m_qdt->value(0, QStringLiteral("DocNo")).toString().trimmed().isEmpty();
+}
+
+void SettlementDocument::refuseLine(int row, const QString &field, const QString &message)
+{
+    m_refusedLine = row;
+    data::SaveChecks::refuse(field, message);
+}
+
+void SettlementDocument::validate()
+{
+    m_refusedLine = -1;
+    data::DataSet &q = *m_qhd;
+    if (!q.isNewRow() && q.oldValue(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
+        data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
+    const data::SaveChecks checks(q);
+    checks.required(m_kind.date, QStringLiteral("วันที่"));
+    checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
+    checks.amount(m_kind.amount, QStringLiteral("จำนวนเงิน"), data::SaveChecks::NotNegative, true);
+    checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
+                    QStringLiteral("GroupCode = 'CURRENCY'"));
+    const bool money = q.value(m_kind.amount).toDouble() != 0;
+    checks.rate(m_kind.exchange, QStringLiteral("อัตราแลกเปลี่ยน"), !money);
+    const double baht =
+        hasValue(q.value(m_kind.exchange))
+            ? app::RoundHalfUp(15, 2, q.value(m_kind.amount).toDouble() * q.value(m_kind.exchange).toDouble())
+            : 0.0;
+    if (!data::Money::isAmount(baht))
+        data::SaveChecks::refuse(
+            m_kind.amount, data::SaveChecks::amountText(QStringLiteral("คิดเป็นเงินบาท"), data::SaveChecks::NotNegative));
+    checks.amount(m_kind.charge, QStringLiteral("ค่าธรรมเนียมธนาคาร"), data::SaveChecks::NotNegative, true);
+    if (m_kind.receipt && q.value(m_kind.charge).toDouble() > baht)
+        data::SaveChecks::refuse(m_kind.charge, QStringLiteral("ค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
+    if (money)
+        checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
+    checks.amount(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), data::SaveChecks::NotNegative, true);
+    checks.amount(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), data::SaveChecks::NotNegative, true);
+
+    // Lines with a type need their document and an amount of the document's
+    // sign: positive on an invoice or import document, negative on a deposit.
+    data::DataSet &d = *m_qdt;
+    for (int r = 0; r < d.recordCount(); ++r) {
+        const QString type = d.value(r, m_kind.lineType).toString().trimmed();
+        if (type.isEmpty())
+            continue;
+        const QString line = QStringLiteral("รายการที่ %1: ").arg(r + 1);
+        if (d.value(r, m_kind.lineDocId).isNull() || d.value(r, QStringLiteral("DocNo")).toString().trimmed().isEmpty())
+            refuseLine(r, QStringLiteral("DocNo"), line + QStringLiteral("ยังไม่ได้ระบุเลขที่เอกสาร"));
+        const QVariant settled = d.value(r, m_kind.lineSettled);
+        double amount = 0;
+        if (!data::Money::toNumber(settled, &amount) || !data::Money::isAmount(amount) || amount == 0)
+            refuseLine(r, m_kind.lineSettled, line + m_kind.settledCaption + QStringLiteral(" ต้องไม่เป็นศูนย์"));
+        const bool deposit = m_kind.isDepositType(type);
+        if (deposit && amount > 0)
+            refuseLine(r, m_kind.lineSettled,
+                       line + m_kind.settledCaption + QStringLiteral(" ของเงินมัดจำต้องเป็นจำนวนติดลบ"));
+        if (!deposit && amount < 0)
+            refuseLine(r, m_kind.lineSettled, line + m_kind.settledCaption + QStringLiteral(" ต้องมากกว่าศูนย์"));
+    }
+    if (!isBalanced())
+        data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
+}
+
+// The figures the ledger reads are derived from the entered ones here,
+// whichever field had the focus.
+void SettlementDocument::computeDerivedAmounts()
+{
+    data::DataSet &q = *m_qhd;
+    for (const QString &f : {m_kind.amount, m_kind.exchange, m_kind.bahtAmount, m_kind.charge, m_kind.bankTotal,
+                             QStringLiteral("Discount"), QStringLiteral("OverAmount")})
+        if (!hasValue(q.value(f)))
+            q.setValue(f, 0.0);
+    const double baht =
+        app::RoundHalfUp(15, 2, q.value(m_kind.amount).toDouble() * q.value(m_kind.exchange).toDouble());
+    q.setValue(m_kind.bahtAmount, baht);
+    const double charge = q.value(m_kind.charge).toDouble();
+    q.setValue(m_kind.bankTotal, m_kind.receipt ? baht - charge : baht + charge);
+}
+
+void SettlementDocument::prepareLines(int headerId)
+{
+    data::DataSet &d = *m_qdt;
+    m_keptLines.clear();
+    int recNo = 0;
+    for (int r = 0, shown = 0; r < d.recordCount(); ++shown) {
+        if (d.value(r, m_kind.lineType).toString().trimmed().isEmpty()) {
+            d.setCurrentRow(r);
+            d.deleteCurrent();
+            continue;
+        }
+        m_keptLines.append(shown);
+        d.setValue(r, m_kind.lineHeader, headerId);
+        d.setValue(r, QStringLiteral("RecNo"), ++recNo);
+        ++r;
+    }
+}
+
+// Inside the save transaction, after the lines are written: every document
+// the lines settle is read again with all live lines of every receipt (or
+// payment) that settle it, this one's included and another desk's saved
+// meanwhile, and the save is refused when they take it past its total.
+void SettlementDocument::refuseOverSettlement()
+{
+    data::Connection &db = app::TDM::instance().CompanyConnection();
+    data::DataSet &d = *m_qdt;
+    QMap<QPair<QString, int>, int> seen; // (type, id) -> first line
+    for (int r = 0; r < d.recordCount(); ++r) {
+        const QPair<QString, int> key(d.value(r, m_kind.lineType).toString().trimmed().toUpper(),
+                                      d.value(r, m_kind.lineDocId).toInt());
+        if (!seen.contains(key))
+            seen.insert(key, r);
+    }
+    const QString settledSum =
+        QStringLiteral("SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE upper(d.%5) = :Type "
+                       "AND d.%6 = :Id AND h.Delflag <> 'Y'")
+            .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
+                 m_kind.lineDocId);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const QString type = it.key().first;
+        const bool deposit = m_kind.isDepositType(type);
+        QString sql;
+        if (type == QLatin1String("I"))
+            sql = QStringLiteral("SELECT IvNo, Total, DelFlag FROM EXIVHD WHERE Id = :Id");
+        else if (type == QLatin1String("M"))
+            sql = QStringLiteral("SELECT ImNo, Total, DelFlag FROM IMHD WHERE Id = :Id");
+        else
+            sql = QStringLiteral("SELECT PreNo, PreAmount, DelFlag FROM %1 WHERE Id = :Id")
+                      .arg(m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"));
+        data::Params p;
+        p.set(QStringLiteral("Id"), it.key().second);
+        p.set(QStringLiteral("Type"), type);
+        QStringList names;
+        QVector<QVariant> doc;
+        const bool found = db.readRow(sql, p, &names, &doc);
+        const int row = it.value();
+        const int shownRow = m_keptLines.value(row, row); // the line as the grid shows it after the rollback
+        const QString docNo = d.value(row, QStringLiteral("DocNo")).toString().trimmed();
+        if (!found || doc.value(2).toString().trimmed() == QLatin1String("Y"))
+            refuseLine(shownRow, QStringLiteral("DocNo"), QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
+        const qint64 total = data::Money::toCents(doc.value(1).toDouble());
+        // Deposit lines carry negative amounts: the deposit is used up when
+        // they reach -PreAmount.
+        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble());
+        const qint64 taken = deposit ? -settled : settled;
+        if (taken > total)
+            refuseLine(shownRow, m_kind.lineSettled,
+                       QStringLiteral("ยอดชำระเกินยอดคงค้างของเอกสาร %1\nยอดรวม %2 ชำระแล้วรวมเอกสารนี้ %3")
+                           .arg(docNo, money(data::Money::fromCents(total)), money(data::Money::fromCents(taken))));
+    }
+}
+
+QString SettlementDocument::save()
+{
+    validate();
+    app::TDM &dm = app::TDM::instance();
+    data::Connection &db = dm.CompanyConnection();
+    data::DataSet &q = *m_qhd;
+    data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
+
+    computeDerivedAmounts();
+    const QDate date = q.value(m_kind.date).toDate();
+    q.setValue(m_kind.date, QDateTime(date, QTime(0, 0)));
+    QString number;
+    int headerId = 0;
+    if (q.isNewRow()) {
+        if (dm.AutoRunDocNo)
+            q.setValue(m_kind.number, dm.NextDocumentNo(m_kind.docCode, date));
+        number = q.value(m_kind.number).toString();
+        for (const char *flag : {"Delflag", "Clear", "Transfer", "Printed"})
+            q.setValue(QString::fromLatin1(flag), QStringLiteral("N"));
+        q.applyUpdates();
+        // The inserted row is read back by applyUpdates, identity included.
+        headerId = q.value(QStringLiteral("Id")).isNull() ? dm.GetNewId() : q.value(QStringLiteral("Id")).toInt();
+        dm.AddUserLog(app::LogAdded, 0, number);
+    } else {
+        headerId = q.value(QStringLiteral("Id")).toInt();
+        number = q.value(m_kind.number).toString();
+        q.applyUpdates();
+        dm.AddUserLog(app::LogModified, headerId, number);
+    }
+    prepareLines(headerId);
+    m_qdt->applyUpdates();
+    refuseOverSettlement();
+    if (dm.AutoGenGL()) {
+        data::Params p;
+        p.set(QStringLiteral("@DocId"), headerId);
+        p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
+        p.declareOut(QStringLiteral("Result"));
+        db.callProcedure(m_kind.ledgerProcedure, p);
+    }
+    transaction.commit();
+    m_isNew = false;
+    return number;
+}
+
+void SettlementDocument::cancel()
+{
+    if (m_isNew || m_qhd->currentRow() < 0 || m_qhd->isNewRow())
+        data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารยังไม่ได้บันทึก ยกเลิกไม่ได้"));
+    app::TDM &dm = app::TDM::instance();
+    data::Connection &db = dm.CompanyConnection();
+    const int id = m_qhd->value(QStringLiteral("Id")).toInt();
+    const QString number = m_qhd->oldValue(m_kind.number).toString();
+    // Unsaved edits of the header and the lines are not part of a cancel.
+    m_qhd->cancelUpdates();
+    m_qdt->cancelUpdates();
+    if (m_qhd->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
+        return;
+    data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
+    dm.AddUserLog(app::LogDeleted, id, number);
+    m_qhd->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
+    m_qhd->applyUpdates();
+    dm.DelGLOnCancel(id, number);
+    transaction.commit();
+}
+
+int SettlementDocument::documentId() const
+{
+    return m_qhd->currentRow() < 0 ? 0 : m_qhd->value(QStringLiteral("Id")).toInt();
+}
+
+int SettlementDocument::documentYear() const
+{
+    return app::YearOf(m_qhd->value(m_kind.date).toDate());
+}
+
+} // namespace receipts
