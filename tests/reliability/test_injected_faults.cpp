@@ -3,14 +3,18 @@
 #include "DataWidgets.h"
 #include "Dm.h"
 #include "DocumentAudit.h"
+#include "DocumentGrid.h"
 #include "ErrorHandler.h"
+#include "Fr_MiscPaidImEx.h"
 #include "Fr_PreRCPT.h"
+#include "Fr_Rc.h"
 #include "Fr_WHTAX.h"
 #include "IncomeLines.h"
 #include "LookupFrames.h"
 #include "MiscPayDocument.h"
 #include "TestEnvironment.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QtTest>
 #include <functional>
@@ -87,6 +91,7 @@ class TestInjectedFaults : public QObject {
         const QStringList tablesBefore = testsupport::tableDigests(db());
         const QStringList shownBefore = path.shown();
         env.clearErrors();
+        env.prompter().clear();
         db().injectFault(fault);
         path.act();
         const bool fired = fault.failCommit ? !env.errors().isEmpty() : db().statementsRun() >= fault.failStatement;
@@ -129,7 +134,8 @@ class TestInjectedFaults : public QObject {
         const int statements = n - 2;
         if (path.recover)
             path.recover();
-        QVERIFY2(statements > 3, qPrintable(path.name + ": too few statements to be a save"));
+        QVERIFY2(statements > 3, qPrintable(path.name + ": too few statements to be a save; shown: " +
+                                            env.prompter().texts().join("|") + env.errors().join("|")));
         Outcome outcome = NotReached;
         attempt(env, path, {0, true, FaultText}, &outcome);
         if (QTest::currentTestFailed())
@@ -192,39 +198,73 @@ class TestInjectedFaults : public QObject {
         return db().scalar(QString("select Delflag from %1 where PreNo = :N").arg(depositTable(kind)), p).toString();
     }
 
-    // ---- miscellaneous payments --------------------------------------------
+    // ---- receipts and payments ---------------------------------------------
 
-    static void fillPayment(miscpay::MiscPayDocument &doc, const QString &reference)
+    // One line typed into the grid: the type by its place in the list, the
+    // number, the settled amount; Enter after each cell.
+    static void typeLine(receipts::TFrRc &w, int typeEntry, const QString &number, const QString &amount)
     {
-        doc.setRights({true, true, true});
-        doc.load(QString(), "EP");
-        data::DataSet &hd = doc.QHd();
-        hd.setValue("Department", 22);
-        hd.setValue("Reference", reference);
-        hd.setValue("CashAmount", 9900);
-        hd.setValue("PrettyCash", 1);
-        const auto line = [&doc](const QString &type, const QString &code, double amount) {
-            data::DataSet &dt = doc.QDt();
-            int row = dt.recordCount() - 1;
-            if (row < 0 || !dt.value(row, "PdDocType").toString().isEmpty())
-                row = dt.append();
-            doc.setLineType(row, type);
-            doc.setLineCode(row, code);
-            dt.setValue(row, "PaidAmount", amount);
-            doc.amountEntered(row);
-        };
-        line("E", "FRT", 10000);
-        line("T", "W1", 100);
+        w.DBDGT->setFocus();
+        w.DBDGT->setCurrentCell(0, w.document()->kind().lineType);
+        auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(list);
+        list->setCurrentIndex(-1);
+        for (int i = 0; i <= typeEntry; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), number);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, amount);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    // The payment window is not there yet: the call goes to the error
-    // handler as a window's handler would.
-    static void reportFailure(const std::function<void()> &call)
+    // A new receipt (payment) of 5 dollars settling 5 of the first invoice
+    // (import document) of the demo: each save settles a little more.
+    static void fillSettlement(receipts::TFrRc &w, const QString &remark)
     {
-        try {
-            call();
-        } catch (const std::exception &e) {
-            app::ErrorHandler::instance().handle(e);
+        const bool received = w.DocKind == "R";
+        framework::TFaFrame *party = received ? static_cast<framework::TFaFrame *>(w.FaGetFrCustomer1)
+                                              : static_cast<receipts::TFrPD &>(w).FaGetFrVendor1;
+        type(w.FaGetDocNo1->DocNo, "");
+        type(codeEdit(party), received ? "FC001" : "FV002");
+        type(w.FaGetRemark1->editor(), remark);
+        type(w.RxDBCalcEdit1, "5");
+        type(codeEdit(w.FaGetCurrency1), "USD");
+        type(w.RxDBCalcEdit2, "35");
+        type(w.RxDBCalcEdit4, "1");
+        type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
+        const QString year2 = QString("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+        typeLine(w, 0, (received ? "EX" : "IM") + year2 + (received ? "-0000001" : "-0000002"), "5");
+    }
+
+    // ---- miscellaneous payments --------------------------------------------
+
+    // A new payment of sub type EP: 50 in cash for customs clearing, typed
+    // into the grid cell by cell with Enter.
+    static void fillPayment(miscpay::TFrMiscPaidImEx &w, const QString &reference)
+    {
+        type(w.FaGetDocNo1->DocNo, "");
+        w.GetSubType->setFocus();
+        const int target = w.GetSubType->findData("EP");
+        QVERIFY(target >= 0);
+        while (w.GetSubType->currentIndex() < target)
+            QTest::keyClick(w.GetSubType, Qt::Key_Down);
+        while (w.GetSubType->currentIndex() > target)
+            QTest::keyClick(w.GetSubType, Qt::Key_Up);
+        type(w.Reference, reference);
+        type(w.CashAmount, "50");
+        w.DgDt->setFocus();
+        w.DgDt->setCurrentCell(w.document()->QDt().currentRow(), "PdDocType");
+        auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(list);
+        while (list->currentIndex() < list->findData("E"))
+            QTest::keyClick(list, Qt::Key_Down);
+        for (const QString &cell : {QString(), QString("CUS"), QString(), QString("50")}) {
+            QTest::keyClicks(QApplication::focusWidget(), cell);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
     }
 
@@ -307,6 +347,81 @@ private slots:
                    [&] { return depositFlag(kind, cancelled) == "Y"; }, renew});
     }
 
+    void settlementPaths_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("menu");
+        QTest::newRow("receipt") << "R" << 105;
+        QTest::newRow("payment") << "P" << 106;
+    }
+    void settlementPaths()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, menu);
+        testsupport::TestEnvironment env(1, menu);
+        std::unique_ptr<receipts::TFrRc> w;
+        if (kind == "R")
+            w = std::make_unique<receipts::TFrRc>();
+        else
+            w = std::make_unique<receipts::TFrPD>();
+        w->DocKind = kind;
+        w->setPrintDialogShower([this](const QString &no, int, const QString &) { m_printed.append(no); });
+        w = show(std::move(w));
+        const auto shown = [&w] {
+            return testsupport::screenContents(w.get()) + testsupport::dataSetRows(w->document()->QHD()) +
+                   testsupport::dataSetRows(w->document()->QDT());
+        };
+        const auto pressSave = [&w] { QTest::keyClick(w.get(), Qt::Key_F10); };
+        const auto renew = [&w] { w->AcNewExecute(); };
+        const QString table = kind == "R" ? "FrRCHD" : "FrPDHD";
+        const QString numberColumn = kind == "R" ? "RcNo" : "PDNo";
+        const auto stored = [&](const QString &number, const QString &column) {
+            data::Params p;
+            p.set("N", number);
+            return db().scalar(QString("select %1 from %2 where %3 = :N").arg(column, table, numberColumn), p);
+        };
+        int rows = 0;
+        walk(env,
+             {kind + " settlement saved",
+              [&] {
+                  rows = db().scalar("select count(*) from " + table).toInt();
+                  fillSettlement(*w, "new " + QString::number(rows));
+              },
+              pressSave, shown, [&] { return db().scalar("select count(*) from " + table).toInt() > rows; }, renew});
+        if (QTest::currentTestFailed())
+            return;
+
+        fillSettlement(*w, "to modify");
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        const QString modified = m_printed.value(m_printed.size() - 1);
+        QVERIFY2(!modified.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
+        QString remark;
+        int round = 0;
+        walk(env, {kind + " settlement modified",
+                   [&] {
+                       remark = "changed " + QString::number(++round);
+                       type(w->FaGetDocNo1->DocNo, modified.trimmed());
+                       type(w->FaGetRemark1->editor(), remark);
+                   },
+                   pressSave, shown, [&] { return stored(modified, "Remark").toString() == remark; }, renew});
+        if (QTest::currentTestFailed())
+            return;
+
+        QString cancelled;
+        walk(env, {kind + " settlement cancelled",
+                   [&] {
+                       fillSettlement(*w, "to cancel");
+                       const int before = m_printed.size();
+                       QTest::keyClick(w.get(), Qt::Key_F10);
+                       QVERIFY(m_printed.size() > before);
+                       cancelled = m_printed.last();
+                       type(w->FaGetDocNo1->DocNo, cancelled.trimmed());
+                       QVERIFY(w->AcDel->isEnabled());
+                   },
+                   [&w] { QTest::keyClick(w.get(), Qt::Key_F8); }, shown,
+                   [&] { return stored(cancelled, "Delflag").toString() == "Y"; }, renew});
+    }
+
     void certificatePaths()
     {
         testsupport::TestEnvironment env(1, 108);
@@ -381,49 +496,64 @@ private slots:
     void miscPaymentPaths()
     {
         testsupport::TestEnvironment env(1, 107);
-        miscpay::MiscPayDocument doc;
-        const auto shown = [&doc] { return testsupport::dataSetRows(doc.QHd()) + testsupport::dataSetRows(doc.QDt()); };
-        QString number;
-        const auto save = [&] { reportFailure([&] { number = doc.save(); }); };
-        const auto saved = [&] { return !number.isEmpty() && paymentFlag(number) == "N"; };
-
+        auto w = std::make_unique<miscpay::TFrMiscPaidImEx>();
+        w->DocKind = "B";
+        w->setPrintDialogShower([this](const QString &no, int, const QString &) { m_printed.append(no); });
+        w = show(std::move(w));
+        const auto shown = [&w] {
+            return testsupport::screenContents(w.get()) + testsupport::dataSetRows(w->document()->QHd()) +
+                   testsupport::dataSetRows(w->document()->QDt());
+        };
+        const auto pressSave = [&w] { QTest::keyClick(w.get(), Qt::Key_F10); };
+        const auto renew = [&w] { w->AcNewExecute(); };
+        const auto payments = [] { return db().scalar("select count(*) from FrMiscPdHd").toInt(); };
+        int rows = 0;
         walk(env, {"miscellaneous payment saved",
                    [&] {
-                       number.clear();
-                       fillPayment(doc, "INV-new");
+                       rows = payments();
+                       fillPayment(*w, "INV-" + QString::number(rows));
                    },
-                   save, shown, saved});
+                   pressSave, shown, [&] { return payments() > rows; }, renew});
         if (QTest::currentTestFailed())
             return;
 
-        fillPayment(doc, "INV-to-modify");
-        const QString modified = doc.save();
+        fillPayment(*w, "INV-to-modify");
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        const QString modified = m_printed.value(m_printed.size() - 1);
+        QVERIFY2(!modified.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
+        QString reference;
         int round = 0;
         walk(env, {"miscellaneous payment modified",
                    [&] {
-                       number.clear();
-                       doc.load(modified);
-                       doc.QHd().setValue("Reference", QString("INV-changed-%1").arg(++round));
+                       reference = QString("INV-changed-%1").arg(++round);
+                       type(w->FaGetDocNo1->DocNo, modified);
+                       type(w->Reference, reference);
                    },
-                   save, shown,
+                   pressSave, shown,
                    [&] {
                        data::Params p;
                        p.set("N", modified);
-                       return saved() && db().scalar("select Reference from FrMiscPdHd where PdNo = :N", p) ==
-                                             QString("INV-changed-%1").arg(round);
-                   }});
+                       return db().scalar("select Reference from FrMiscPdHd where PdNo = :N", p) == reference;
+                   },
+                   renew});
         if (QTest::currentTestFailed())
             return;
 
         QString cancelled;
-        walk(env,
-             {"miscellaneous payment cancelled",
-              [&] {
-                  fillPayment(doc, "INV-to-cancel");
-                  cancelled = doc.save();
-                  doc.load(cancelled);
-              },
-              [&] { reportFailure([&] { doc.cancel(); }); }, shown, [&] { return paymentFlag(cancelled) == "Y"; }});
+        walk(env, {"miscellaneous payment cancelled",
+                   [&] {
+                       fillPayment(*w, "INV-to-cancel");
+                       const int before = m_printed.size();
+                       QTest::keyClick(w.get(), Qt::Key_F10);
+                       QVERIFY(m_printed.size() > before);
+                       cancelled = m_printed.last();
+                       type(w->FaGetDocNo1->DocNo, cancelled);
+                       // Where F8 puts the focus first: leaving the sub type looks up its numbering.
+                       w->Reference->setFocus();
+                       QVERIFY(w->AcDel->isEnabled());
+                   },
+                   [&w] { QTest::keyClick(w.get(), Qt::Key_F8); }, shown, [&] { return paymentFlag(cancelled) == "Y"; },
+                   renew});
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "DataWidgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -16,8 +17,8 @@ namespace testsupport {
 
 QStringList documentTables()
 {
-    return {"DocumentNo", "UserLog", "GLHd",   "GLDt",       "FrPreRcpt",  "FrPrePaid", "FrRCHD",
-            "FrRcDt",     "FrPDHD",  "FrPDDT", "FrMiscPdHd", "FrMiscPdDt", "HoldingTAX"};
+    return {"DocumentNo", "UserLog", "GLHd",       "GLDt",       "FrPreRcpt",  "FrPrePaid", "FrRCHD", "FrRcDt",
+            "FrPDHD",     "FrPDDT",  "FrMiscPdHd", "FrMiscPdDt", "HoldingTAX", "EXIVHD",    "IMHD"};
 }
 
 QStringList tableDigests(data::Connection &db, const QStringList &tables)
@@ -48,11 +49,16 @@ QStringList dataSetRows(const data::DataSet &set)
     const QStringList fields = set.fieldNames();
     for (int row = 0; row < set.recordCount(); ++row) {
         QStringList values{QString::number(int(set.rowState(row)))};
+        bool blank = true;
         for (const QString &field : fields) {
+            // An empty text and no text look the same to the user.
             const QVariant v = set.value(row, field);
-            values << field + QLatin1Char('=') + (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+            values << field + QLatin1Char('=') + (empty ? QStringLiteral("<null>") : v.toString());
+            blank = blank && empty;
         }
-        out << values.join(QLatin1Char('|'));
+        if (!blank) // a line started and left empty holds nothing the user entered
+            out << values.join(QLatin1Char('|'));
     }
     return out;
 }
@@ -61,7 +67,9 @@ QStringList screenContents(const QWidget *window)
 {
     QStringList out;
     for (const QWidget *w : window->findChildren<QWidget *>()) {
-        if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        if (const auto *n = qobject_cast<const framework::CalcEdit *>(w))
+            out << w->objectName() + QLatin1Char('=') + n->number().toString(); // "5" and "5.00" alike
+        else if (const auto *e = qobject_cast<const QLineEdit *>(w))
             out << w->objectName() + QLatin1Char('=') + e->text();
         else if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w))
             out << w->objectName() + QLatin1Char('=') + s->text();

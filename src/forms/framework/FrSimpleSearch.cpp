@@ -2,6 +2,7 @@
 
 #include "DmConfig.h"
 #include "KeptDialogs.h"
+#include "LikePattern.h"
 
 namespace framework {
 
@@ -32,8 +33,8 @@ void TFrSimpleSearch::FormShow()
         CodeField = QStringLiteral("Code");
     if (DescField.trimmed().isEmpty())
         DescField = QStringLiteral("Description");
-    QSearch->SQL = {
-        QStringLiteral("Select Id, %1, %2 From %3 Where (%1 Like :GetCode) ").arg(DescField, CodeField, SearchTable)};
+    QSearch->SQL = {QStringLiteral("Select Id, %1, %2 From %3 Where (%1 Like :GetCode ESCAPE '!') ")
+                        .arg(DescField, CodeField, SearchTable)};
     if (!ExtraCondition.trimmed().isEmpty())
         QSearch->SQL << QStringLiteral("And (%1)").arg(ExtraCondition);
     QSearch->SQL << QStringLiteral("Order By %1").arg(DescField);
@@ -46,7 +47,7 @@ void TFrSimpleSearch::FormShow()
 
 void TFrSimpleSearch::BtSearchClick()
 {
-    QSearch->setParam(QStringLiteral("GetCode"), QStringLiteral("%") + Code->text() + QStringLiteral("%"));
+    QSearch->setParam(QStringLiteral("GetCode"), data::likeContains(Code->text()));
     runSearch();
 }
 
