@@ -28,6 +28,19 @@ QString key(const QString &alias)
     return alias.trimmed().toUpper();
 }
 
+// A text value as it goes to the engine: without NUL characters, which no
+// engine keeps in text (one refuses the statement, another cuts the text
+// when it is read back). Anything else goes as it is.
+QVariant withoutNul(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString text = v.toString();
+    if (!text.contains(QChar(0)))
+        return v;
+    return QString(text).remove(QChar(0));
+}
+
 } // namespace
 
 QString engineErrorText(const QSqlError &e)
@@ -221,7 +234,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     for (int i = 0; i < names.size(); ++i) {
         if (!params.contains(names[i]))
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(names[i]), sql);
-        q.bindValue(i, m_dialect->toEngine(params.value(names[i])));
+        q.bindValue(i, m_dialect->toEngine(withoutNul(params.value(names[i]))));
     }
     if (statementObserver())
         statementObserver()(positional, q.boundValues());
@@ -253,7 +266,7 @@ QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
     for (int i = 0; i < entry->names.size(); ++i) {
         if (!params.contains(entry->names[i]))
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
-        q.bindValue(i, m_dialect->toEngine(params.value(entry->names[i])));
+        q.bindValue(i, m_dialect->toEngine(withoutNul(params.value(entry->names[i]))));
     }
     if (statementObserver())
         statementObserver()(entry->positional, q.boundValues());

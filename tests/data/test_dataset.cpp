@@ -165,6 +165,38 @@ private slots:
         QVERIFY(q.isEmpty());
     }
 
+    // Text a user may type or paste is stored as it was typed, except a NUL,
+    // which no engine keeps in text and which is left out.
+    void hostileTextIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        const QString combining = QString::fromUtf8("\u0E31\u0E34\u0E48");
+        const QString rtl = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u202Eabc");
+        QTest::newRow("quotes") << "O'Brien \"x\""
+                                << "O'Brien \"x\"";
+        QTest::newRow("wildcards") << "50%_off"
+                                   << "50%_off";
+        QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b"
+                                    << "ab";
+        QTest::newRow("control characters") << "a\x01\t\r\nb"
+                                            << "a\x01\t\r\nb";
+        QTest::newRow("combining marks without a base") << combining << combining;
+        QTest::newRow("right to left") << rtl << rtl;
+        QTest::newRow("10,000 characters") << QString(10000, QChar(0x0E01)) << QString(10000, QChar(0x0E01));
+    }
+    void hostileTextIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Params p;
+        p.set("Note", typed);
+        m_db->execute("update Doc set Note = :Note where No = 'A1'", p);
+        QCOMPARE(m_db->scalar("select Note from Doc where No = 'A1'").toString(), stored);
+        p.set("Note", stored);
+        QCOMPARE(m_db->scalar("select count(*) from Doc where Note = :Note", p).toInt(), 1);
+    }
+
     void applyInsertModifyDeleteInOneTransaction()
     {
         DataSet q(*m_db, "select Id, No, DocDate, Amount, Note from Doc order by No");
