@@ -8,9 +8,10 @@ namespace data {
 // match only themselves, never any text. The statement names the escape
 // character after the parameter, as in
 //
-//   "Where (Name Like :Name ESCAPE '!')"  with  p.set("Name", likeContains(typed))
+//   "Where (Name Like :Name ESCAPE '\\')"  with  p.set("Name", likeContains(typed))
 //
-// which every engine reads the same way.
+// which every engine reads the same way (data::ContainsFilter builds its
+// patterns with these too).
 QString likeEscaped(const QString &text);
 QString likeContains(const QString &text);
 QString likeStartsWith(const QString &text);

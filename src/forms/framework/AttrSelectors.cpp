@@ -93,7 +93,7 @@ void TFrSearchAttrCode::Search()
     QData->setParam(QStringLiteral("GroupId"), AttrGroupId);
     if (!text.isEmpty()) {
         QData->SQL << (FullWord->isChecked() ? QStringLiteral("And Description = :Text")
-                                             : QStringLiteral("And Description Like :Text ESCAPE '!'"));
+                                             : QStringLiteral("And Description Like :Text ESCAPE '\\'"));
         QData->setParam(QStringLiteral("Text"), FullWord->isChecked() ? text : data::likeContains(text));
     }
     QData->open();

@@ -204,11 +204,11 @@ void TFrSearchVendor::Search()
     const QString contact = c.dialect().selectTop(1, QStringLiteral("Name from vendorcontact where vendor = V.Id"));
     QStringList sql = {
         QStringLiteral("Select V.Id, V.Code, V.Name, V.Remark, V.PhoneNo, V.FaxNo, (%1) Attention").arg(contact),
-        QStringLiteral("From Vendor V"), QStringLiteral("Where (V.Code Like :VendorCode ESCAPE '!')")};
+        QStringLiteral("From Vendor V"), QStringLiteral("Where (V.Code Like :VendorCode ESCAPE '\\')")};
     p.set(QStringLiteral("VendorCode"), data::likeStartsWith(VendorCode->text().trimmed()));
     const QString name = VendorName->text().trimmed();
     if (!name.isEmpty()) {
-        sql << QStringLiteral("And (V.Name Like :VendorName ESCAPE '!')");
+        sql << QStringLiteral("And (V.Name Like :VendorName ESCAPE '\\')");
         p.set(QStringLiteral("VendorName"), data::likeContains(name));
     }
     if (!IncludeBlocked)
@@ -364,12 +364,12 @@ void TF_SearchCustomer::Search()
                                       : QStringLiteral("Where(C.Blocked='N' )")};
     const QString province = FaGetProvince1->edit()->text().trimmed();
     if (!province.isEmpty()) {
-        sql << QStringLiteral("And (P.Code Like :ProvinceCode ESCAPE '!')");
+        sql << QStringLiteral("And (P.Code Like :ProvinceCode ESCAPE '\\')");
         p.set(QStringLiteral("ProvinceCode"), data::likeStartsWith(province));
     }
     const QString salesman = FaGetSalesman1->edit()->text().trimmed();
     if (!salesman.isEmpty()) {
-        sql << QStringLiteral("And (S.Code Like :SalesCode ESCAPE '!')");
+        sql << QStringLiteral("And (S.Code Like :SalesCode ESCAPE '\\')");
         p.set(QStringLiteral("SalesCode"), data::likeStartsWith(salesman));
     }
     const struct {
@@ -377,13 +377,14 @@ void TF_SearchCustomer::Search()
         QString line, param;
         bool contains, trim;
     } filters[] = {
-        {CustomerCode, QStringLiteral("And (C.Code Like :CusCode ESCAPE '!')"), QStringLiteral("CusCode"), false, true},
-        {PhoneNo, QStringLiteral("  And (C.PhoneNo Like :Phone ESCAPE '!')"), QStringLiteral("Phone"), true, true},
-        {Fax, QStringLiteral("  And (C.FaxNo Like :Fax ESCAPE '!')"), QStringLiteral("Fax"), true, true},
-        {CustomerName, QStringLiteral("  And (C.Name Like :CusName ESCAPE '!')"), QStringLiteral("CusName"), true,
+        {CustomerCode, QStringLiteral("And (C.Code Like :CusCode ESCAPE '\\')"), QStringLiteral("CusCode"), false,
          true},
-        {CustomerNameEng, QStringLiteral("  And (C.Nameeng Like :CusNameEng ESCAPE '!')"), QStringLiteral("CusNameEng"),
-         true, false}};
+        {PhoneNo, QStringLiteral("  And (C.PhoneNo Like :Phone ESCAPE '\\')"), QStringLiteral("Phone"), true, true},
+        {Fax, QStringLiteral("  And (C.FaxNo Like :Fax ESCAPE '\\')"), QStringLiteral("Fax"), true, true},
+        {CustomerName, QStringLiteral("  And (C.Name Like :CusName ESCAPE '\\')"), QStringLiteral("CusName"), true,
+         true},
+        {CustomerNameEng, QStringLiteral("  And (C.Nameeng Like :CusNameEng ESCAPE '\\')"),
+         QStringLiteral("CusNameEng"), true, false}};
     for (const auto &f : filters) {
         const QString text = f.edit->text().trimmed();
         if (text.isEmpty())
@@ -435,7 +436,7 @@ TF_SearchMisc::TF_SearchMisc(QWidget *parent) : TFrPickDialog(parent)
     connect(BCancel, &QPushButton::clicked, this, [this] { done(Rejected); });
     Query->SQL = {QStringLiteral(
         "select id,code,groupcode,description  from misc where (groupcode=:inputgroup)  and "
-        "((description like :inputname ESCAPE '!')  or (code like :inputname ESCAPE '!')) order by Code")};
+        "((description like :inputname ESCAPE '\\')  or (code like :inputname ESCAPE '\\')) order by Code")};
     connect(ListData, &DbGrid::titleClicked, this, [this](int, const QString &, int sourceColumn) {
         if (isUnsortable(*Query, sourceColumn,
                          {QStringLiteral("REMARK"), QStringLiteral("REFERENCE"), QStringLiteral("MEMO")}))
@@ -552,8 +553,8 @@ void TF_SearchSalesman::Search()
                                        QStringLiteral("Order By S.SurName"), QStringLiteral("Order By M.Description")};
     Query->SQL = {QStringLiteral("Select S.Code, S.Name, S.Surname, M.Description From Salesman S"),
                   QStringLiteral("Inner Join Misc M On (M.GroupCode  = 'DEPARTMENT') And (M.Id = S.Department)"),
-                  QStringLiteral("Where (S.Code Like :SCode ESCAPE '!') And (S.Name Like :SName ESCAPE '!') And "
-                                 "(S.SurName Like :SSurname ESCAPE '!')"),
+                  QStringLiteral("Where (S.Code Like :SCode ESCAPE '\\') And (S.Name Like :SName ESCAPE '\\') And "
+                                 "(S.SurName Like :SSurname ESCAPE '\\')"),
                   orders.value(SortChoice)};
     Query->setParam(QStringLiteral("SCode"), data::likeStartsWith(SCode->text()));
     Query->setParam(QStringLiteral("SName"), data::likeContains(SName->text()));
