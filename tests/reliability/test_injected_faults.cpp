@@ -92,15 +92,24 @@ class TestInjectedFaults : public QObject {
         const QStringList shownBefore = path.shown();
         env.clearErrors();
         env.prompter().clear();
+        // The number of the company connection's first COMMIT, if one ran.
+        int committedAt = 0;
+        data::Connection::setStatementObserver([&committedAt](const QString &sql, const QVariantList &) {
+            if (committedAt == 0 && sql == QLatin1String("COMMIT"))
+                committedAt = db().statementsRun();
+        });
         db().injectFault(fault);
         path.act();
         const bool fired = fault.failCommit ? !env.errors().isEmpty() : db().statementsRun() >= fault.failStatement;
         db().injectFault({});
+        data::Connection::setStatementObserver(nullptr);
         const QString where = QString("%1, fault at %2")
                                   .arg(path.name, fault.failCommit ? QString("the commit")
                                                                    : QString("statement %1").arg(fault.failStatement));
-        *outcome = !fired ? NotReached : path.done() ? AfterCommit : Refused;
+        const bool afterCommit = !fault.failCommit && committedAt > 0 && committedAt < fault.failStatement;
+        *outcome = !fired ? NotReached : afterCommit ? AfterCommit : Refused;
         if (*outcome != Refused) {
+            QVERIFY2(path.done(), qPrintable(where + ": saved without a fault, yet not done"));
             QVERIFY2(env.errors().size() == (fired ? 1 : 0), qPrintable(where + ": " + env.errors().join("|")));
             return;
         }
