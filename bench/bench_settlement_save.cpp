@@ -9,9 +9,10 @@
 // The statements of one save are captured with the engine's statement trace
 // and replayed through the bare C interface, each replay under a number of
 // its own, so both sides do the same work on the same file. Each program
-// save settles 50 invoices not settled before; a replay writes its lines on
-// the captured save's invoices again (the engine checks nothing), which
-// costs the triggers and the re-reads the same.
+// save settles 50 invoices not settled before; so does each replay: the
+// captured save's invoice ids are moved to the next 50 open invoices, so
+// the triggers and the re-reads find as many lines per invoice on both
+// sides.
 
 #include "Connection.h"
 #include "DataSet.h"
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
     const int receipts = argc > 1 ? QString(argv[1]).toInt() : 100000;
     const int invoices = argc > 2 ? QString(argv[2]).toInt() : 200000;
     const int saves = argc > 3 ? QString(argv[3]).toInt() : 20;
-    if (receipts + Lines * (saves + 1) > invoices) {
+    if (receipts + Lines * (2 * saves + 1) > invoices) {
         std::fprintf(stderr, "not enough invoices for the saves\n");
         return 1;
     }
@@ -136,6 +137,10 @@ int main(int argc, char **argv)
     // Invoices after the seeded receipts' ones are open.
     int nextInvoice = receipts + 1;
     sqlite3 *raw = handleOf(db);
+    const auto invoiceId = [&db](int n) {
+        return db.scalar("select Id from EXIVHD where IvNo = :N", one("N", invoiceNo(n))).toLongLong();
+    };
+    const qint64 capturedFirstInvoice = invoiceId(nextInvoice);
     fillReceipt(doc, nextInvoice);
     nextInvoice += Lines;
     sqlite3_trace_v2(raw, SQLITE_TRACE_STMT, traceStatement, nullptr);
@@ -166,8 +171,23 @@ int main(int argc, char **argv)
     for (int i = 0; i < saves; ++i) {
         const QString number = QString("DIRECT%1").arg(i, 6, 10, QChar('0'));
         QStringList replay;
+        const qint64 shift = invoiceId(nextInvoice) - capturedFirstInvoice;
+        nextInvoice += Lines;
+        static const QRegularExpression integer("\\b\\d+\\b");
         for (QString sql : std::as_const(statements)) {
             sql.replace("'" + captured + "'", "'" + number + "'");
+            // The settled invoices' ids (numbers inside texts are not words of their own).
+            QString moved;
+            qsizetype at = 0;
+            for (auto it = integer.globalMatch(sql); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const qint64 n = m.captured().toLongLong();
+                moved += sql.mid(at, m.capturedStart() - at);
+                moved += n >= capturedFirstInvoice && n < capturedFirstInvoice + Lines ? QString::number(n + shift)
+                                                                                       : m.captured();
+                at = m.capturedEnd();
+            }
+            sql = moved + sql.mid(at);
             sql.replace(QRegularExpression("\\b" + QString::number(capturedId) + "\\b"),
                         "(SELECT max(Id) FROM FrRCHD)");
             if (!capturedVoucher.isEmpty())
@@ -193,6 +213,9 @@ int main(int argc, char **argv)
     std::printf("receipts in table: %d, invoices: %d, saves: %d of %d lines, statements per save: %lld\n",
                 db.scalar("select count(*) from FrRCHD").toInt(), db.scalar("select count(*) from EXIVHD").toInt(),
                 saves, Lines, static_cast<long long>(statements.size()));
+    // Every save and every replay settled 50 invoices of its own in full.
+    std::printf("invoices settled in full: %d (expected %d)\n",
+                db.scalar("select count(*) from EXIVHD where Clear = 'Y'").toInt(), Lines * (2 * saves + 1));
     std::printf("program save: %.3f ms per receipt\n", programMs);
     std::printf("same statements on the engine: %.3f ms per receipt\n", directMs);
     std::printf("ratio program / engine: %.2f\n", programMs / directMs);
