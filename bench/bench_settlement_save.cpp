@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -48,6 +49,15 @@ sqlite3 *handleOf(data::Connection &c)
 {
     const QVariant h = c.database().driver()->handle();
     return *static_cast<sqlite3 *const *>(h.data());
+}
+
+// CPU time of this thread: on a machine shared with other work the wall
+// time of either side swings with the load, its CPU time much less.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 data::Params one(const char *name, const QVariant &v)
@@ -152,14 +162,16 @@ int main(int argc, char **argv)
         for (const QString &s : std::as_const(statements))
             std::printf("%s\n", qPrintable(s.left(200)));
 
-    qint64 programNs = 0;
+    qint64 programNs = 0, programCpuNs = 0;
     for (int i = 0; i < saves; ++i) {
         fillReceipt(doc, nextInvoice); // entering the lines is the user's time, not the save's
         nextInvoice += Lines;
         QElapsedTimer s;
+        const qint64 cpu = threadCpuNs();
         s.start();
         doc.save();
         programNs += s.nsecsElapsed();
+        programCpuNs += threadCpuNs() - cpu;
     }
 
     // The replay inserts its own header: the lines and the voucher lines
@@ -167,7 +179,7 @@ int main(int argc, char **argv)
     const QString capturedVoucher =
         db.scalar("select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC'", one("Id", capturedId))
             .toString();
-    qint64 directNs = 0;
+    qint64 directNs = 0, directCpuNs = 0;
     for (int i = 0; i < saves; ++i) {
         const QString number = QString("DIRECT%1").arg(i, 6, 10, QChar('0'));
         QStringList replay;
@@ -196,6 +208,7 @@ int main(int argc, char **argv)
             replay.append(sql);
         }
         QElapsedTimer s;
+        const qint64 cpu = threadCpuNs();
         s.start();
         for (const QString &sql : std::as_const(replay)) {
             char *err = nullptr;
@@ -206,6 +219,7 @@ int main(int argc, char **argv)
             }
         }
         directNs += s.nsecsElapsed();
+        directCpuNs += threadCpuNs() - cpu;
     }
 
     const double programMs = programNs / 1e6 / saves;
@@ -219,5 +233,7 @@ int main(int argc, char **argv)
     std::printf("program save: %.3f ms per receipt\n", programMs);
     std::printf("same statements on the engine: %.3f ms per receipt\n", directMs);
     std::printf("ratio program / engine: %.2f\n", programMs / directMs);
+    std::printf("CPU time: program %.3f ms, engine %.3f ms per receipt, ratio %.2f\n", programCpuNs / 1e6 / saves,
+                directCpuNs / 1e6 / saves, double(programCpuNs) / double(directCpuNs));
     return 0;
 }
