@@ -276,7 +276,7 @@ void TFrApPaid::bindControls()
     DgDt->setDataSet(&m_document->QDt());
     DgDt->setFooterVisible(true);
     DgDt->setFooterHeight(24);
-    DgDt->setAlternateRowColour(QColor(0xFF, 0xFB, 0xF0)); // the value 16776176
+    DgDt->setAlternateRowColour(QColor(0xF0, 0xFB, 0xFF)); // 16776176: red F0, green FB, blue FF
     DgDt->deletePrompt = QStringLiteral("ลบรายการ ?");
 }
 
