@@ -1,14 +1,16 @@
 // Time to the first visible page of a search over a large table, and the
 // memory the open search holds.
 //   build/bench/bench_search [rows]        (default 1000000)
-// Generates a table "BenchParty" (Code, Description, Blocked) with indexes on
-// Code and Description in a temporary SQLite database, then runs the simple
-// search dialog's statement through the lazily fetching grid model for
-// several typed texts and a title-click order, and finally reads every row to
-// show what an eager model would hold.
+// Makes a company database (embedded, or on the PostgreSQL server that
+// FRTRADE_TEST_SERVER names, as the tests do), fills its expense table with
+// generated rows (its contains index kept in step as they go in), then runs
+// the simple search dialog over it through the lazily fetching grid model
+// for several typed texts and a title-click order, and finally reads every
+// row to show what an eager model would hold.
 #include "Connection.h"
 #include "DbGrid.h"
 #include "FrSimpleSearch.h"
+#include "TestDatabases.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,32 +46,29 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
-    QFile(file).open(QIODevice::WriteOnly);
-    data::ConnectionSettings s;
-    s.filePath = file;
-    data::Connection &c = data::Connection::open(QStringLiteral("DMDATA"), s);
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    testsupport::createDatabases(folder, QStringLiteral("BENCH"), false);
+    data::Connection &c =
+        data::Connection::open(QStringLiteral("DMDATA"), testsupport::companySettings(folder, "BENCH"));
+    std::printf("engine: %s\n", qPrintable(testsupport::engineName()));
 
     QElapsedTimer t;
     t.start();
-    c.execute(QStringLiteral("create table BenchParty (Id integer primary key autoincrement, Code text collate "
-                             "nocase not null, Description text collate nocase, Blocked text not null default 'N')"));
     data::Params p;
     p.set(QStringLiteral("N"), rows);
     c.startTransaction();
     c.execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < :N) "
-                             "insert into BenchParty (Code, Description, Blocked) select printf('P%07d', i), "
-                             "printf('Party %07d %s', (i * 7919) % :N, substr('ABCDEFGHIJ', i % 10 + 1, 1)), "
-                             "case when i % 50 = 0 then 'Y' else 'N' end from n"),
+                             "insert into Expense (Code, Description, Blocked) select 'P' || RIGHT('0000000' || i, 7), "
+                             "'Party ' || RIGHT('0000000' || ((CAST(i AS BIGINT) * 7919) % :N), 7) || ' ' || "
+                             "substr('ABCDEFGHIJ', i % 10 + 1, 1), case when i % 50 = 0 then 'Y' else 'N' end from n"),
               p);
-    c.execute(QStringLiteral("create index BenchParty_Code on BenchParty (Code)"));
-    c.execute(QStringLiteral("create index BenchParty_Description on BenchParty (Description)"));
     c.commit();
+    c.execute(QStringLiteral("ANALYZE Expense"));
     std::printf("generated %d rows in %.1f s; RSS %ld KB\n\n", rows, t.elapsed() / 1000.0, rssKb());
 
     framework::TFrSimpleSearch dialog;
     dialog.SearchCaption = QStringLiteral("bench");
-    dialog.SearchTable = QStringLiteral("BenchParty");
+    dialog.SearchTable = QStringLiteral("Expense");
     dialog.ExtraCondition = QStringLiteral("Blocked<>'Y'");
     dialog.show();
     QCoreApplication::processEvents();
@@ -86,7 +85,9 @@ int main(int argc, char **argv)
     search("blank filter, ordered by description", QString());
     search("contains \"1234\"", QStringLiteral("1234"));
     search("contains a rare text (\"0999999\")", QStringLiteral("0999999"));
-    search("no match (scans the table)", QStringLiteral("no such party"));
+    search("contains a common text (\"arty 00\")", QStringLiteral("arty 00"));
+    search("contains 2 characters (\"99\")", QStringLiteral("99"));
+    search("no match", QStringLiteral("no such party"));
 
     // A title click orders by the code column (result position 3), indexed;
     // it reruns the last search's parameters.
@@ -110,5 +111,6 @@ int main(int argc, char **argv)
     dialog.hide();
     dialog.QSearch->close();
     data::Connection::closeAll();
+    testsupport::dropDatabases(folder);
     return 0;
 }

@@ -51,3 +51,16 @@ BEGIN
     RETURN NULL;
 END
 $$
+/
+-- Figures (NUMERIC columns of the schema scripts): the engine would keep a
+-- figure of any size, but the program reads figures as doubles and would
+-- read one beyond a double's range as empty. Such a figure is refused when
+-- it is written instead.
+DO $$
+BEGIN
+    CREATE DOMAIN public.figure AS numeric
+        CHECK (VALUE BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308);
+EXCEPTION
+    WHEN duplicate_object THEN NULL;
+END
+$$

@@ -1,6 +1,7 @@
 #include "Dm.h"
 
 #include "Connection.h"
+#include "ContainsFilter.h"
 #include "DataSet.h"
 #include "DmConfig.h"
 #include "ErrorHandler.h"
@@ -70,6 +71,8 @@ data::Connection &TDM::CompanyConnection()
     m_companyDatabase = (session.CompanyDatabase.isEmpty() ? session.DatabaseName : session.CompanyDatabase).trimmed();
     data::Connection &c = data::Connection::open(alias, session.settingsFor(m_companyDatabase));
     try {
+        // A database made before a search column had its contains index gets it now.
+        data::ContainsFilter::ensureIndexes(c);
         m_config = std::make_unique<data::DataSet>(c, QString::fromLatin1(ConfigSql));
         m_config->open();
         m_period = std::make_unique<data::DataSet>(c, QString::fromLatin1(PeriodSql));

@@ -52,9 +52,14 @@ std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine)
     }
 }
 
-QString toPositional(const QString &sql, QStringList *names)
+namespace {
+
+// Rewrites ":Name" placeholders outside quoted text and comments with the
+// marker of their place (counted from 1).
+template <typename Marker> QString replaceNames(const QString &sql, QStringList *names, Marker marker)
 {
     QString out;
+    int count = 0;
     out.reserve(sql.size());
     QChar quote;
     for (int i = 0; i < sql.size(); ++i) {
@@ -97,7 +102,7 @@ QString toPositional(const QString &sql, QStringList *names)
             if (j > i + 1 && !(i > 0 && (sql[i - 1].isLetterOrNumber()))) {
                 if (names)
                     names->append(sql.mid(i + 1, j - i - 1));
-                out += QLatin1Char('?');
+                out += marker(++count);
                 i = j - 1;
                 continue;
             }
@@ -105,6 +110,18 @@ QString toPositional(const QString &sql, QStringList *names)
         out += c;
     }
     return out;
+}
+
+} // namespace
+
+QString toPositional(const QString &sql, QStringList *names)
+{
+    return replaceNames(sql, names, [](int) { return QStringLiteral("?"); });
+}
+
+QString toNumbered(const QString &sql, QStringList *names)
+{
+    return replaceNames(sql, names, [](int n) { return QLatin1Char('$') + QString::number(n); });
 }
 
 Connection::Connection(const QString &alias, const ConnectionSettings &settings)
@@ -316,6 +333,12 @@ QStringList splitScript(const QString &script)
     }
     flush();
     return statements;
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString &sql, const Params &params, int batchRows)
+{
+    Connection &reader = cursorConnection();
+    return reader.dialect().openCursor(reader, sql, params, batchRows);
 }
 
 Connection &Connection::cursorConnection()

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "Params.h"
+#include "RowCursor.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -97,6 +98,10 @@ public:
     // half-read result when another statement runs, a second connection to
     // the same database (it sees committed rows only).
     Connection &cursorConnection();
+    // Opens a select on cursorConnection() that the caller reads a few rows
+    // at a time (batchRows: how many it reads at once), never the whole
+    // result at once.
+    std::unique_ptr<RowCursor> openCursor(const QString &sql, const Params &params, int batchRows);
 
     void startTransaction();
     void commit();
@@ -128,5 +133,7 @@ QString engineErrorText(const QSqlError &error);
 QStringList splitScript(const QString &script);
 
 QString toPositional(const QString &sql, QStringList *names);
+// The same with numbered markers "$1", "$2" ... (one per place, in order).
+QString toNumbered(const QString &sql, QStringList *names);
 
 } // namespace data

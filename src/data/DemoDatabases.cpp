@@ -1,6 +1,7 @@
 #include "DemoDatabases.h"
 
 #include "Connection.h"
+#include "ContainsFilter.h"
 #include "DbError.h"
 
 #include <QDate>
@@ -49,6 +50,7 @@ void buildDatabase(const ConnectionSettings &settings, const QStringList &schema
     try {
         runScripts(c, schemaScripts, params);
         c.dialect().finishSchema(c);
+        ContainsFilter::ensureIndexes(c);
         runScripts(c, dataScripts, params);
         c.commit();
     } catch (...) {

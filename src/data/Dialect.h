@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params.h"
+#include "RowCursor.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,6 +49,11 @@ public:
     // run on the same connection (the PostgreSQL driver fetches row by row
     // and drops the rest when another statement runs).
     virtual bool keepsHalfReadResults() const { return true; }
+    // A select the caller reads a few rows at a time (batchRows at once),
+    // on connection c. By default a forward-only query the engine steps
+    // through as it is read.
+    virtual std::unique_ptr<RowCursor> openCursor(Connection &c, const QString &sql, const Params &params,
+                                                  int batchRows) const;
     // While on, the connection refuses every statement that would change
     // data (report datasets run so).
     virtual void setReadOnly(Connection &c, bool readOnly) const = 0;
@@ -67,6 +73,16 @@ public:
     virtual void addColumnIfMissing(Connection &c, const QString &table, const QString &column,
                                     const QString &type) const = 0;
     virtual bool hasColumn(Connection &c, const QString &table, const QString &column) const = 0;
+
+    // Contains indexes (see ContainsFilter), named "<table>_<column>_contains":
+    // whether table.column has one; making one, kept in step with the table
+    // by the database; and the condition that finds through it the rows whose
+    // column contains typed (at least 3 characters), where parameter param
+    // already holds its LIKE pattern (escape character "\").
+    virtual bool hasContainsIndex(Connection &c, const QString &table, const QString &column) const = 0;
+    virtual void createContainsIndex(Connection &c, const QString &table, const QString &column) const = 0;
+    virtual QString indexedContains(Connection &c, const QString &table, const QString &column, const QString &typed,
+                                    const QString &param, Params &params) const = 0;
 
     // Runs a database procedure; output parameters are written back into params.
     virtual void callProcedure(Connection &c, const QString &procedure, Params &params) const = 0;

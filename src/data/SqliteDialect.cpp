@@ -79,6 +79,11 @@ QVariant parseDate(const QVariant &v)
     return v;
 }
 
+QString containsIndexName(const QString &table, const QString &column)
+{
+    return QStringLiteral("%1_%2_contains").arg(table.trimmed(), column.trimmed());
+}
+
 class SqliteDialect : public Dialect {
 public:
     QString name() const override { return QStringLiteral("sqlite"); }
@@ -212,6 +217,76 @@ public:
         if (!hasColumn(c, table, column))
             c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
     }
+
+    // A contains index is an FTS5 table of trigrams over the column, reading
+    // its text from the table itself (external content), kept in step by
+    // triggers.
+    bool hasContainsIndex(Connection &c, const QString &table, const QString &column) const override
+    {
+        Params p;
+        p.set(QStringLiteral("N"), containsIndexName(table, column));
+        return c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :N "
+                                       "COLLATE NOCASE"),
+                        p)
+                   .toInt() > 0;
+    }
+
+    void createContainsIndex(Connection &c, const QString &table, const QString &column) const override
+    {
+        const QString index = containsIndexName(table, column);
+        const bool own = !c.inTransaction();
+        if (own)
+            c.startTransaction();
+        try {
+            for (const QString &statement : {
+                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%3, content='%2', content_rowid='Id', "
+                                    "tokenize='trigram')"),
+                     QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN "
+                                    "INSERT INTO %1 (rowid, %3) VALUES (NEW.Id, NEW.%3); END"),
+                     QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN "
+                                    "INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', OLD.Id, OLD.%3); END"),
+                     QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF Id, %3 ON %2 BEGIN "
+                                    "INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', OLD.Id, OLD.%3); "
+                                    "INSERT INTO %1 (rowid, %3) VALUES (NEW.Id, NEW.%3); END"),
+                     QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')"),
+                 })
+                c.run(statement.arg(index, table, column));
+            if (own)
+                c.commit();
+        } catch (...) {
+            if (own)
+                c.rollback();
+            throw;
+        }
+    }
+
+    // The trigrams find the candidate rows fast when they are few; when
+    // the text is common (ContainsProbeRows matches or more), reading the
+    // table in the order asked for finds a page of them sooner than
+    // sorting every match. The LIKE condition decides in both cases.
+    QString indexedContains(Connection &c, const QString &table, const QString &column, const QString &typed,
+                            const QString &param, Params &params) const override
+    {
+        const QString plain = QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(column, param);
+        const QString index = containsIndexName(table, column);
+        QString phrase = typed;
+        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        phrase = QLatin1Char('"') + phrase + QLatin1Char('"');
+        Params probe;
+        probe.set(QStringLiteral("Phrase"), phrase);
+        const int matches = c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH :Phrase "
+                                                    "LIMIT %2)")
+                                         .arg(index)
+                                         .arg(ContainsProbeRows),
+                                     probe)
+                                .toInt();
+        if (matches >= ContainsProbeRows)
+            return plain;
+        params.set(param + QStringLiteral("Match"), phrase);
+        return QStringLiteral("(%1 AND %2.Id IN (SELECT rowid FROM %3 WHERE %3 MATCH :%4Match))")
+            .arg(plain, table, index, param);
+    }
+    static constexpr int ContainsProbeRows = 5000;
 
     void callProcedure(Connection &c, const QString &procedure, Params &params) const override
     {

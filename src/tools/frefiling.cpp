@@ -1,16 +1,19 @@
 // Writes the monthly e-filing file of withholding-tax certificates:
 //   frefiling --month 12/2026 --form 53 --output pnd53.txt
-//             [--encoding tis-620|utf-8] [--data ./data] [--database DEMO]
+//             [--encoding tis-620|utf-8] [--data ./data | --server <server name>]
+//             [--database DEMO]
 // One line per income line of the certificates of that month filed on that
 // form (3 or 53). A month with certificates that cannot be filed writes no
 // file: they are listed on standard error and the exit code is 1.
 #include "Connection.h"
 #include "DemoDatabases.h"
 #include "MonthlyFiling.h"
+#include "ServerLocation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <exception>
@@ -26,6 +29,10 @@ int main(int argc, char *argv[])
     parser.addOption({{"o", "output"}, "Text file to write.", "file"});
     parser.addOption({{"e", "encoding"}, "tis-620 (default) or utf-8.", "encoding", "tis-620"});
     parser.addOption({{"d", "data"}, "Folder of the embedded databases (default: ./data).", "folder", "data"});
+    parser.addOption({{"s", "server"},
+                      "Server name as the first line of Server.Dat reads (sqlite:<folder> or "
+                      "postgres://...), instead of --data.",
+                      "name"});
     parser.addOption({{"b", "database"}, "Company database name (default: DEMO).", "name", "DEMO"});
     parser.process(app);
 
@@ -40,8 +47,10 @@ int main(int argc, char *argv[])
     }
     try {
         const data::ConnectionSettings settings =
-            data::embeddedCompanySettings(parser.value("data"), parser.value("database"));
-        if (!QFileInfo::exists(settings.filePath)) {
+            parser.isSet("server") ? app::ServerLocation::parse(parser.value("server"), QDir::currentPath())
+                                         .settingsFor(parser.value("database"), true)
+                                   : data::embeddedCompanySettings(parser.value("data"), parser.value("database"));
+        if (settings.engine == data::ConnectionSettings::Sqlite && !QFileInfo::exists(settings.filePath)) {
             err << "frefiling: no database " << settings.filePath << "\n";
             return 2;
         }

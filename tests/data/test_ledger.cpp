@@ -143,13 +143,20 @@ private slots:
         QFETCH(QString, procedure);
         QFETCH(QString, column);
         QFETCH(QString, value);
-        // 9e999 is read by the engine as infinity.
-        m_db->execute(QString("update %1 set %2 = %3 where Id = 1").arg(table, column, value));
-        // A server keeps 9e999 exactly in a NUMERIC column, and its driver
-        // reads a figure beyond a double's range back as empty: a known gap
-        // of that engine, shown here rather than passed.
-        if (m_db->scalar(QString("select %1 from %2 where Id = 1").arg(column, table)).isNull())
-            QSKIP("the engine reads a stored figure beyond a double's range back as empty");
+        // 9e999 is beyond a double's range: the embedded engine keeps it as
+        // infinity, which the posting must refuse; a server that keeps
+        // figures exactly refuses to store it at all, as the program could
+        // not read it back. Either way no voucher comes of it.
+        const QString select = QString("select %1 from %2 where Id = 1").arg(column, table);
+        const QVariant before = m_db->scalar(select);
+        try {
+            m_db->execute(QString("update %1 set %2 = %3 where Id = 1").arg(table, column, value));
+        } catch (const DbError &) {
+            QVERIFY2(value == "9e999", "a figure within a double's range was refused");
+            QCOMPARE(m_db->scalar(select), before);
+            return;
+        }
+        QVERIFY(!m_db->scalar(select).isNull());
         const int vouchers = m_db->scalar("select count(*) from GLHd").toInt();
         const int lines = m_db->scalar("select count(*) from GLDt").toInt();
         QVERIFY_THROWS_EXCEPTION(DbError, post(procedure, 1));

@@ -524,15 +524,17 @@ private slots:
             db().execute("insert into FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, RcExchange, "
                          "RcBahtAmount) values (:No, '2026-05-01 00:00:00', 1, 0, 1, 35, 0)",
                          p);
+            p.set("Hd", db().scalar(db().dialect().lastIdentitySql()));
             db().execute("insert into FrRcDt (RecNo, FrRcHD, RcDoctype, RcDocId, RcDocAmount) "
-                         "values (1, last_insert_rowid(), 'P', :Doc, -10)",
+                         "values (1, :Hd, 'P', :Doc, -10)",
                          p);
         } else {
             db().execute("insert into FrPDHD (PDNo, PDDate, FrVendor, PDAmount, Currency, PDExchange, "
                          "PDBahtAmount) values (:No, '2026-05-01 00:00:00', 1, 0, 3, 0.24, 0)",
                          p);
+            p.set("Hd", db().scalar(db().dialect().lastIdentitySql()));
             db().execute("insert into FrPDDT (RecNo, FrPDHD, PDDoctype, PDDocId, PDDocAmount) "
-                         "values (1, last_insert_rowid(), 'D', :Doc, -10)",
+                         "values (1, :Hd, 'D', :Doc, -10)",
                          p);
         }
         const QString before = footprint();

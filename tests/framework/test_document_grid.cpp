@@ -68,8 +68,10 @@ private slots:
     void initTestCase()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        env->company().execute("CREATE TABLE GridLines (Id INTEGER PRIMARY KEY AUTOINCREMENT, RecNo INTEGER, "
-                               "Kind TEXT, Code TEXT, Note TEXT, Amount NUMERIC)");
+        // Written as the schema scripts are, and read by the engine's dialect as they are.
+        data::Connection &c = env->company();
+        c.execute(c.dialect().schemaStatement("CREATE TABLE GridLines (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                              "RecNo INTEGER, Kind TEXT, Code TEXT, Note TEXT, Amount NUMERIC)"));
     }
     void cleanupTestCase() { env.reset(); }
     void init() { env->company().execute("DELETE FROM GridLines"); }

@@ -33,6 +33,24 @@ class TestSearch : public QObject {
         return values;
     }
 
+    // The codes the simple search over the expenses lists for a typed text.
+    QStringList listedBySimpleSearch(const QString &typed)
+    {
+        TFrSimpleSearch &d = KeptDialogs::get<TFrSimpleSearch>();
+        d.SearchTable = "Expense";
+        d.ExtraCondition.clear();
+        QStringList codes;
+        whenModal([&](QDialog *) {
+            type(d.Code, typed);
+            press(Qt::Key_Return);
+            codes = listed(d, "Code");
+            press(Qt::Key_Escape);
+        });
+        d.exec();
+        codes.sort();
+        return codes;
+    }
+
 private slots:
     void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
     void cleanup()
@@ -73,7 +91,7 @@ private slots:
             QCOMPARE(d.windowTitle(), QString("Search"));
             QCOMPARE(d.QSearch->SQL.value(1), QString("And (Blocked<>'Y')"));
             QVERIFY(d.QSearch->SQL.value(2).startsWith("Order By Description"));
-            QVERIFY(d.QSearch->SQL.value(0).contains("Description Like :GetCode"));
+            QVERIFY(d.QSearch->SQL.value(0).contains("From Expense Where"));
             QCOMPARE(d.ReturnField, QString("Code"));
             type(d.Code, "ค่าพิธี");
             press(Qt::Key_Return); // search
@@ -91,6 +109,49 @@ private slots:
         });
         QVERIFY(env->dm().OpenSimpleSearch("ค้นหารหัสค่าใช้จ่าย", "", "", "", "Expense"));
         QCOMPARE(env->dm().SimpleSearchValue(), QString("OLD"));
+    }
+
+    // The simple search lists the rows whose description holds the typed
+    // text anywhere, without regard to case; "%", "_", "\" and quotes are
+    // ordinary characters. Texts of 1 and 2 characters, which the trigram
+    // index cannot serve, are found as well as longer ones.
+    void simpleSearchFindsTheTypedTextAnywhere_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("percent sign") << "50%" << QStringList{"X1"};
+        QTest::newRow("underscore alone") << "_" << QStringList{"X3"};
+        QTest::newRow("underscore inside") << "r_s" << QStringList{"X3"};
+        QTest::newRow("backslash") << "k\\s" << QStringList{"X5"};
+        QTest::newRow("other case") << "FREIGHT" << QStringList{"X6"};
+        QTest::newRow("two characters") << "Fr" << QStringList{"X6"};
+        QTest::newRow("across words") << "xed ca" << QStringList{"X6"};
+        QTest::newRow("double quotes") << "\"double\"" << QStringList{"X7"};
+        QTest::newRow("thai") << "ค่าพิธี" << QStringList{"CUS"};
+        QTest::newRow("nothing holds it") << "50 %" << QStringList{};
+    }
+    void simpleSearchFindsTheTypedTextAnywhere()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, codes);
+        env->company().execute("insert into Expense (Code, Description) values ('X1', 'Rate 50% off'), "
+                               "('X2', 'Rate 50 percent'), ('X3', 'under_score'), ('X4', 'underXscore'), "
+                               "('X5', 'back\\slash'), ('X6', 'MiXeD CaSe Freight'), ('X7', 'quote \"double\"')");
+        QCOMPARE(listedBySimpleSearch(typed), codes);
+    }
+
+    // The contains index follows the table: rows added, changed and removed
+    // are found, or no longer found, at once.
+    void simpleSearchSeesEveryChangeOfTheTable()
+    {
+        auto &c = env->company();
+        c.execute("insert into Expense (Code, Description) values ('X1', 'Demurrage at port')");
+        QCOMPARE(listedBySimpleSearch("murra"), QStringList{"X1"});
+        c.execute("update Expense set Description = 'Detention of containers' where Code = 'X1'");
+        QCOMPARE(listedBySimpleSearch("murra"), QStringList{});
+        QCOMPARE(listedBySimpleSearch("tention"), QStringList{"X1"});
+        c.execute("delete from Expense where Code = 'X1'");
+        QCOMPARE(listedBySimpleSearch("tention"), QStringList{});
     }
 
     void keysEscDownAndDoubleClick()

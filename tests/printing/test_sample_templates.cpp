@@ -101,6 +101,7 @@ private slots:
         QVERIFY(script.open(QIODevice::ReadOnly));
         data::Params year;
         year.set("ThisYear", m_year);
+        year.set("YY", QStringLiteral("%1").arg(m_year % 100, 2, 10, QChar(u'0')));
         m_env->company().runScript(QString::fromUtf8(script.readAll()), year);
         // The vouchers the saves would have posted.
         post("GL_FrPreRcpt", 1);

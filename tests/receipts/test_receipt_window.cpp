@@ -63,6 +63,10 @@ class TestReceiptWindow : public QObject {
     static QString invoice(int n) { return QString("EX%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
     static QString deposit(int n) { return QString("PR%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
     static QString import(int n) { return QString("IM%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
+    static QString lastYearImport()
+    {
+        return QString("IM%1-0009001").arg((QDate::currentDate().year() - 1) % 100, 2, 10, QLatin1Char('0'));
+    }
     static QString paid(int n) { return QString("PP%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
 
     static QVariant value(const QString &sql, const QVariantMap &params = {})
@@ -75,13 +79,13 @@ class TestReceiptWindow : public QObject {
 
     // Fills the header of a chosen document from the keyboard.
     static void fillHeader(TFrRc &w, TFaFrame *party, const QString &partyCode, const QString &amount,
-                           const QString &charge = "50")
+                           const QString &charge = "50", const QString &currency = "USD", const QString &rate = "35")
     {
         type(codeEdit(party), partyCode);
         type(w.FaGetRemark1->editor(), "settlement");
         type(w.RxDBCalcEdit1, amount);
-        type(codeEdit(w.FaGetCurrency1), "USD");
-        type(w.RxDBCalcEdit2, "35");
+        type(codeEdit(w.FaGetCurrency1), currency);
+        type(w.RxDBCalcEdit2, rate);
         type(w.RxDBCalcEdit4, charge);
         type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
     }
@@ -137,18 +141,19 @@ private slots:
         type(w->FaGetDocNo1->DocNo, ""); // automatic numbering: a new receipt
         QVERIFY(w->document()->isNew());
         QVERIFY(!w->AcDel->isEnabled()); // a new document cannot be cancelled
-        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "700");
-        QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 24500.0);
-        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 24450.0);
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1200");
+        QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 42000.0);
+        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 41950.0);
         QCOMPARE(w->Label15->text(), QString("USD"));
 
         typeLine(*w, 0, 0, invoice(1).toLower(), "1000");
         QCOMPARE(w->document()->QDT().recordCount(), 2); // Enter after the last cell starts a line
-        typeLine(*w, 1, 1, deposit(1), "-300");
+        typeLine(*w, 1, 0, invoice(2), "500");           // part of the 2500
+        typeLine(*w, 2, 1, deposit(1), "-300");
         QCOMPARE(w->document()->QDT().value(0, "Description").toString(),
                  "วันที่ 10/01/" + QString::number(QDate::currentDate().year()));
-        QCOMPARE(w->document()->QDT().value(1, "DocAmount").toDouble(), -300.0);
-        QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 700.0);
+        QCOMPARE(w->document()->QDT().value(2, "DocAmount").toDouble(), -300.0);
+        QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 1200.0);
         QVERIFY(w->AcSave->isEnabled());
         screenshot(w.get(), "receipt-window");
 
@@ -160,12 +165,13 @@ private slots:
         const QVariantMap no{{"No", number}};
         const int id = value("select Id from FrRCHD where RcNo = :No", no).toInt();
         const QVariantMap hd{{"Id", id}, {"No", number}};
-        QCOMPARE(value("select RcAmount from FrRCHD where Id = :Id", hd).toDouble(), 700.0);
-        QCOMPARE(value("select RcBankTotal from FrRCHD where Id = :Id", hd).toDouble(), 24450.0);
-        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, true), QString("1I1000,2P-300"));
+        QCOMPARE(value("select RcAmount from FrRCHD where Id = :Id", hd).toDouble(), 1200.0);
+        QCOMPARE(value("select RcBankTotal from FrRCHD where Id = :Id", hd).toDouble(), 41950.0);
+        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, true), QString("1I1000,2I500,3P-300"));
         QCOMPARE(value("select count(*) from UserLog where FunctionListId = 1 and Remark = :No", hd).toInt(), 1);
         // Settled: the invoice paid in full, the deposit used up.
         QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("1000Y"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 2), QString("500N"));
         QCOMPARE(settledfigures::settled("FrPreRcpt", "RcPtAmount", 1), QString("-300Y"));
         const QString voucherLines =
             " from GLDt where GLHd in (select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC')";
@@ -194,17 +200,28 @@ private slots:
         // Reloaded, every line is listed; both actions need the balance too.
         type(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(!w->document()->isNew());
-        QCOMPARE(w->document()->QDT().recordCount(), 2);
+        QCOMPARE(w->document()->QDT().recordCount(), 3); // the partly settled invoice too
         QVERIFY(w->AcDel->isEnabled());
-        type(w->RxDBCalcEdit1, "701");
+        // Enter through the number cell of the invoice this receipt paid in
+        // full keeps the line: it is the line's own document.
+        env.prompter().clear();
+        w->DBDGT->setCurrentCell(0, "DocNo"); // straight to the cell, not through the type
+        w->DBDGT->setFocus();
+        QCOMPARE(focus()->objectName(), QString("DgDocNo"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY(!env.prompter().texts().contains("เอกสารนี้ถูกรับเงินแล้ว"));
+        QCOMPARE(w->document()->QDT().value(0, "RcDocAmount").toDouble(), 1000.0);
+        QVERIFY(w->AcDel->isEnabled());
+        type(w->RxDBCalcEdit1, "1201");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
-        type(w->RxDBCalcEdit1, "700");
+        type(w->RxDBCalcEdit1, "1200");
         QVERIFY(w->AcDel->isEnabled());
         // F8 cancels and opens the invoice and the deposit again.
         QTest::keyClick(w.get(), Qt::Key_F8);
         QCOMPARE(value("select Delflag from FrRCHD where Id = :Id", hd).toString(), QString("Y"));
         QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("0N"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 2), QString("0N"));
         QCOMPARE(settledfigures::settled("FrPreRcpt", "RcPtAmount", 1), QString("0N"));
         QCOMPARE(value("select count(*) from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC'", hd).toInt(), 0);
         QCOMPARE(value("select count(*) from UserLog where FunctionListId = 3 and DocumentId = :Id", hd).toInt(), 1);
@@ -224,19 +241,22 @@ private slots:
         auto w = open<TFrPD>("P", &printed);
         QVERIFY(!w->FaGetFrCustomer1->isVisible());
         type(w->FaGetDocNo1->DocNo, "");
-        fillHeader(*w, w->FaGetFrVendor1, "FV002", "3700");
-        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 129500.0 + 50.0); // baht plus the charge
+        fillHeader(*w, w->FaGetFrVendor1, "FV002", "4700", "50", "EUR", "38.1");
+        QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 179070.0);
+        QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 179070.0 + 50.0); // baht plus the charge
         typeLine(*w, 0, 0, import(2), "4200");
-        typeLine(*w, 1, 1, paid(2), "-500");
-        QCOMPARE(w->document()->QDT().value(1, "DocAmount").toDouble(), -1000.0);
+        typeLine(*w, 1, 0, lastYearImport(), "1000"); // brought forward, 1500
+        typeLine(*w, 2, 1, paid(2), "-500");
+        QCOMPARE(w->document()->QDT().value(2, "DocAmount").toDouble(), -1000.0);
         QVERIFY(w->AcSave->isEnabled());
         screenshot(w.get(), "payment-window");
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
         QCOMPARE(printed.last().code, QString("FRPD"));
         QCOMPARE(settledfigures::settled("IMHD", "PaidAmount", 2), QString("4200Y"));
+        QCOMPARE(settledfigures::settled("IMHD", "PaidAmount", 4), QString("1000N"));
         QCOMPARE(settledfigures::settled("FrPrePaid", "PaidAmount", 2), QString("-500N"));
-        QCOMPARE(value("select PDBankTotal from FrPDHD where PDNo = :No", {{"No", number}}).toDouble(), 129550.0);
+        QCOMPARE(value("select PDBankTotal from FrPDHD where PDNo = :No", {{"No", number}}).toDouble(), 179120.0);
     }
 
     void lineCellsBehaveAsTheClerkExpects()
@@ -355,6 +375,28 @@ private slots:
         type(w->FaGetDocNo1->DocNo, "");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
+    }
+
+    // Numbers typed by hand: an empty one is asked for again, a typed one is
+    // padded on the left to the series' length and kept at save.
+    void withoutAutomaticNumberingTheNumberIsTyped()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        db().execute("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'FRRC'");
+        QList<Printed> printed;
+        auto w = open<TFrRc>("R", &printed);
+        env.prompter().clear();
+        type(w->FaGetDocNo1->DocNo, "");
+        QCOMPARE(env.prompter().lastText(), QString("จะต้องป้อนเลขที่เอกสาร !"));
+        QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
+        QVERIFY(!w->AcSave->isEnabled());
+        type(w->FaGetDocNo1->DocNo, "rc-77");
+        QVERIFY(w->document()->isNew());
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1000");
+        typeLine(*w, 0, 0, invoice(1), "1000");
+        const QString number = saveWithF10(*w, printed);
+        QCOMPARE(number, QString("       RC-77")); // 12 characters
+        QCOMPARE(value("select count(*) from FrRCHD where RcNo = :No", {{"No", number}}).toInt(), 1);
     }
 
     // Two lines of one receipt taking 600 each from a 1000 invoice: the save

@@ -9,6 +9,7 @@
 #include "ValidationError.h"
 
 #include <QtTest>
+#include <functional>
 
 using namespace receipts;
 
@@ -122,6 +123,88 @@ private slots:
         QCOMPARE(doc.shownTotal(), shown);
     }
 
+    // A receipt that may not be saved as it stands: one message naming the
+    // field, before anything is written. Each case spoils one thing of a
+    // receipt that saves (1000 on invoice 1, less deposit 1 of 300).
+    void refusedBeforeTheTransaction()
+    {
+        struct Case {
+            const char *why;
+            std::function<void(SettlementDocument &)> spoil;
+            QString field;
+            int line; // -1: a header field
+        };
+        const QList<Case> cases = {
+            {"no customer", [](SettlementDocument &d) { d.QHD().setValue("FrCustomer", QVariant()); }, "FrCustomer",
+             -1},
+            {"no currency", [](SettlementDocument &d) { d.QHD().setValue("Currency", QVariant()); }, "Currency", -1},
+            {"money but no rate", [](SettlementDocument &d) { d.QHD().setValue("RcExchange", QVariant()); },
+             "RcExchange", -1},
+            {"money but no bank", [](SettlementDocument &d) { d.QHD().setValue("CompanyBank", QVariant()); },
+             "CompanyBank", -1},
+            {"a negative charge", [](SettlementDocument &d) { d.QHD().setValue("RcCharge", -5.0); }, "RcCharge", -1},
+            {"a charge above the baht amount", [](SettlementDocument &d) { d.QHD().setValue("RcCharge", 24501.0); },
+             "RcCharge", -1},
+            {"a negative discount",
+             [](SettlementDocument &d) {
+                 d.QHD().setValue("Discount", -10.0);
+                 d.QHD().setValue("RcAmount", 710.0);
+             },
+             "Discount", -1},
+            {"an amount beyond 12 digits",
+             [](SettlementDocument &d) {
+                 d.QHD().setValue("RcAmount", 1e13 - 300);
+                 d.QDT().setValue(0, "RcDocAmount", 1e13);
+             },
+             "RcAmount", -1},
+            {"not balanced", [](SettlementDocument &d) { d.QHD().setValue("RcAmount", 700.01); }, "RcAmount", -1},
+            {"a line with a type and no document",
+             [](SettlementDocument &d) {
+                 d.clearLineDocument(1);
+                 d.QHD().setValue("RcAmount", 1000.0);
+             },
+             "DocNo", 1},
+            {"nothing settled on a line",
+             [](SettlementDocument &d) {
+                 d.QDT().setValue(1, "RcDocAmount", 0.0);
+                 d.QHD().setValue("RcAmount", 1000.0);
+             },
+             "RcDocAmount", 1},
+            {"a negative amount on an invoice",
+             [](SettlementDocument &d) {
+                 d.QDT().setValue(0, "RcDocAmount", -1000.0);
+                 d.QHD().setValue("RcAmount", 0.0);
+                 d.QHD().setValue("OverAmount", 1300.0);
+             },
+             "RcDocAmount", 0},
+            {"a positive amount on a deposit",
+             [](SettlementDocument &d) {
+                 d.QDT().setValue(1, "RcDocAmount", 300.0);
+                 d.QHD().setValue("RcAmount", 1300.0);
+             },
+             "RcDocAmount", 1},
+        };
+        testsupport::TestEnvironment env(1, 105);
+        for (const Case &c : cases) {
+            SettlementDocument doc(kindOf("R"));
+            newReceipt(doc, 700.0);
+            addLine(doc, "I", invoice(1), 1000.0);
+            addLine(doc, "P", deposit(1), -300.0);
+            QVERIFY2(doc.isBalanced(), c.why);
+            c.spoil(doc);
+            QString field;
+            try {
+                doc.save();
+            } catch (const data::ValidationError &e) {
+                field = e.field();
+                QVERIFY2(!e.message().isEmpty(), c.why);
+            }
+            QVERIFY2(field.compare(c.field, Qt::CaseInsensitive) == 0, qPrintable(QString(c.why) + ": " + field));
+            QVERIFY2(c.line < 0 || doc.refusedLine() == c.line, c.why);
+            QVERIFY2(value("select count(*) from FrRCHD").toInt() == 0, c.why);
+        }
+    }
+
     void linesWithoutATypeAreDroppedAndTheRestRenumbered()
     {
         testsupport::TestEnvironment env(1, 105);
@@ -203,6 +286,12 @@ private slots:
         second.QHD().setValue("RcAmount", 2400.0);
         second.save();
         QCOMPARE(depositSettled(1), QString("-300Y"));
+        // Cleared, the deposit is refused on the next receipt's line.
+        SettlementDocument next(kindOf("R"));
+        newReceipt(next, 0.0);
+        next.QDT().setValue(0, "RcDocType", "P");
+        QVERIFY(!next.takeLineDocument(0, deposit(1)));
+        QVERIFY(next.QDT().value(0, "RcDocId").isNull());
         // A positive amount on a deposit line would raise the deposit: refused before the transaction.
         SettlementDocument third(kindOf("R"));
         newReceipt(third, 0.0);

@@ -3,6 +3,7 @@
 #include "Dm.h"
 #include "IncomeLines.h"
 #include "MonthlyFiling.h"
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 #include "WHTaxDocument.h"
 
@@ -188,8 +189,9 @@ private slots:
         const QString program = QStringLiteral(FRTRADE_BINARY_DIR) + "/src/frefiling";
         QVERIFY(QFile::exists(program));
         const QString out = env.filePath("pnd53-cli.txt");
-        const QStringList common = {"--data", env.dataFolder(), "--database",
-                                    "DEMO",   "--month",        QString("03/%1").arg(march.year())};
+        const QStringList common = {"--server",   testsupport::serverNameFor(env.dataFolder()),
+                                    "--database", "DEMO",
+                                    "--month",    QString("03/%1").arg(march.year())};
         QProcess p;
         p.start(program, common + QStringList{"--form", "53", "--encoding", "utf-8", "--output", out});
         QVERIFY(p.waitForFinished(30000));

@@ -5,8 +5,8 @@
 #include "DataWidgets.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "FocusedEditor.h"
 #include "Fr_DocPrintForm.h"
-#include "IdLookupEdit.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
@@ -15,7 +15,6 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -247,19 +246,6 @@ void TFrPreRCPT::setNumberEntryEnabled(bool enabled)
     FaGetDocNo1->BtSearch->setEnabled(enabled);
 }
 
-void TFrPreRCPT::postFocusedEditor()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *e = qobject_cast<CalcEdit *>(w))
-        e->post();
-    else if (auto *d = qobject_cast<DbDateEdit *>(w))
-        d->post();
-    else if (auto *t = qobject_cast<DbEdit *>(w))
-        t->post();
-    else if (auto *code = qobject_cast<TKIdLookup *>(w))
-        code->resolve(); // the row saved is the one whose code is on screen
-}
-
 void TFrPreRCPT::refuse(const QString &message)
 {
     app::Prompter::instance().message(message, app::Prompter::Information);
@@ -375,7 +361,7 @@ void TFrPreRCPT::AcSaveExecute()
         app::Prompter::instance().message(QString::fromUtf8(SaveKindError), app::Prompter::Error);
         return;
     }
-    postFocusedEditor();
+    framework::postFocusedEditor();
     QString number;
     try {
         // Refused documents are told before the question is asked.

@@ -81,7 +81,6 @@ private:
     void setDocumentControlsEnabled(bool enabled);
     void setNumberEntryEnabled(bool enabled);
     // Writes what is typed in the focused editor into its field.
-    void postFocusedEditor();
     bool ensureDocument();
     void refuse(const QString &message);
 

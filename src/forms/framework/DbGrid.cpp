@@ -77,6 +77,10 @@ int GridColumnsProxy::sourceColumn(int viewColumn) const
 
 QString GridColumnsProxy::fieldOf(int viewColumn) const
 {
+    // A chosen column goes by the name the program gave it: an engine may
+    // spell the result's column in another case (PostgreSQL folds to lower).
+    if (viewColumn >= 0 && viewColumn < m_columns.size())
+        return m_columns[viewColumn].field;
     const int s = sourceColumn(viewColumn);
     if (s >= 0 && sourceModel())
         return sourceModel()->headerData(s, Qt::Horizontal).toString();

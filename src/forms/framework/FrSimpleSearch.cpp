@@ -1,5 +1,7 @@
 #include "FrSimpleSearch.h"
 
+#include "Connection.h"
+#include "ContainsFilter.h"
 #include "DmConfig.h"
 #include "KeptDialogs.h"
 
@@ -32,8 +34,7 @@ void TFrSimpleSearch::FormShow()
         CodeField = QStringLiteral("Code");
     if (DescField.trimmed().isEmpty())
         DescField = QStringLiteral("Description");
-    QSearch->SQL = {
-        QStringLiteral("Select Id, %1, %2 From %3 Where (%1 Like :GetCode) ").arg(DescField, CodeField, SearchTable)};
+    QSearch->SQL = {filterLine(QStringLiteral("%1 IS NOT NULL").arg(DescField))};
     if (!ExtraCondition.trimmed().isEmpty())
         QSearch->SQL << QStringLiteral("And (%1)").arg(ExtraCondition);
     QSearch->SQL << QStringLiteral("Order By %1").arg(DescField);
@@ -44,9 +45,20 @@ void TFrSimpleSearch::FormShow()
     Code->setFocus();
 }
 
+QString TFrSimpleSearch::filterLine(const QString &condition) const
+{
+    return QStringLiteral("Select Id, %1, %2 From %3 Where (%4) ").arg(DescField, CodeField, SearchTable, condition);
+}
+
+// Lists the rows whose description contains the typed text (a typed "%" or
+// "_" is itself), through the column's contains index where it has one.
 void TFrSimpleSearch::BtSearchClick()
 {
-    QSearch->setParam(QStringLiteral("GetCode"), QStringLiteral("%") + Code->text() + QStringLiteral("%"));
+    data::Connection &c = data::Connection::byAlias(QSearch->alias());
+    const QString condition = data::ContainsFilter::condition(c, SearchTable, DescField, Code->text(),
+                                                              QStringLiteral("GetCode"), QSearch->params());
+    if (!QSearch->SQL.isEmpty()) // built when the dialog is shown
+        QSearch->SQL[0] = filterLine(condition);
     runSearch();
 }
 

@@ -7,7 +7,8 @@ namespace framework {
 // A search over any code table, its statement built from a table name and
 // two column names handed over by the caller (the shared data module's
 // OpenSimpleSearch). The names and the condition are the program's own
-// texts; what the user types is bound as :GetCode.
+// texts; what the user types is bound as :GetCode. The first line of the
+// statement holds the filter.
 class TFrSimpleSearch : public TFrSearch {
     Q_OBJECT
 public:
@@ -26,6 +27,9 @@ public:
 
 protected:
     void done(int result) override;
+
+private:
+    QString filterLine(const QString &condition) const;
 };
 
 // The shared data module's OpenSimpleSearch on the kept instance; the chosen

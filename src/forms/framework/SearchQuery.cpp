@@ -15,9 +15,9 @@ void SearchQuery::open()
 {
     close();
     data::Connection &c = data::Connection::byAlias(m_alias);
-    // Rows are read as the grid scrolls, on a connection where lookups and
-    // saves in between do not cut the read short.
-    auto cursor = std::make_unique<QSqlQuery>(c.cursorConnection().run(SQL.join(QLatin1Char('\n')), m_params));
+    // Rows are read as the grid scrolls, a batch at a time, on a connection
+    // where lookups and saves in between do not cut the read short.
+    std::unique_ptr<data::RowCursor> cursor = c.openCursor(SQL.join(QLatin1Char('\n')), m_params, batchSize);
     beginResetModel();
     m_fields.clear();
     m_blob.clear();
@@ -26,7 +26,7 @@ void SearchQuery::open()
         m_fields.append(rec.fieldName(i));
         m_blob.append(rec.field(i).metaType().id() == QMetaType::QByteArray);
     }
-    m_dates = c.dialect().dateColumns(*cursor);
+    m_dates = cursor->dateColumns();
     m_cursor = std::move(cursor);
     m_open = true;
     try {
@@ -70,10 +70,7 @@ void SearchQuery::close()
 
 void SearchQuery::release()
 {
-    if (m_cursor) {
-        m_cursor->finish();
-        m_cursor.reset();
-    }
+    m_cursor.reset();
 }
 
 void SearchQuery::fetchAll()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Params.h"
+#include "RowCursor.h"
 
 #include <QAbstractTableModel>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
 #include <memory>
@@ -63,7 +63,7 @@ private:
     QVector<bool> m_blob;
     QList<bool> m_dates;
     QVector<QVector<QVariant>> m_rows;
-    std::unique_ptr<QSqlQuery> m_cursor;
+    std::unique_ptr<data::RowCursor> m_cursor;
     bool m_open = false;
 };
 

@@ -6,8 +6,8 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "DocumentGrid.h"
+#include "FocusedEditor.h"
 #include "Fr_DocPrintForm.h"
-#include "IdLookupEdit.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
@@ -16,7 +16,6 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +34,7 @@ CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool r
     e->setDisplayFormat(format);
     e->setDecimals(decimals);
     e->setReadOnly(readOnly);
+    e->setFixedWidth(150); // room for 999,999,999,999.99
     if (readOnly)
         e->setFocusPolicy(Qt::NoFocus);
     return e;
@@ -116,6 +116,7 @@ void TFrRc::buildControls(const QString &layoutKind)
     RxDBCalcEdit4 = calcEdit("RxDBCalcEdit4", Money, 2, false, GroupBank);
     bank->addWidget(RxDBCalcEdit4, 0, 1);
     bank->addWidget(new QLabel(QStringLiteral("ค่าธรรมเนียมธนาคาร"), GroupBank), 0, 2);
+    bank->setColumnStretch(2, 1);
     LbBankTotal = label(receipt ? QStringLiteral("รวมยอดรับ") : QStringLiteral("รวมยอดจ่าย"), GroupBank);
     bank->addWidget(LbBankTotal, 0, 3);
     RxDBCalcEdit5 = calcEdit("RxDBCalcEdit5", Money, 2, true, GroupBank);
@@ -156,7 +157,7 @@ void TFrRc::buildControls(const QString &layoutKind)
     grid->addLayout(footer, 7, 0, 1, 5);
     grid->setColumnStretch(2, 1);
 
-    setClientSize(800, 600);
+    setClientSize(1000, 620); // the grid's five columns at their widths
 
     connect(FaGetDocNo1, &TFaGetDocNo::DocNoExit, this, &TFrRc::FaGetDocNo1DocNoExit);
     connect(FaGetDocNo1->BtSearch, &QPushButton::clicked, this, &TFrRc::FaGetDocNo1BtSearchClick);
@@ -270,20 +271,6 @@ void TFrRc::setNumberEntryEnabled(bool enabled)
 {
     FaGetDocNo1->DocNo->setEnabled(enabled);
     FaGetDocNo1->BtSearch->setEnabled(enabled);
-}
-
-void TFrRc::postFocusedEditor()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *e = qobject_cast<CalcEdit *>(w); e && !DBDGT->isAncestorOf(e))
-        e->post();
-    else if (auto *d = qobject_cast<DbDateEdit *>(w))
-        d->post();
-    else if (auto *t = qobject_cast<DbEdit *>(w))
-        t->post();
-    else if (auto *code = qobject_cast<TKIdLookup *>(w))
-        code->resolve();
-    DBDGT->commitEditor();
 }
 
 void TFrRc::showCurrencyCode()
@@ -553,7 +540,8 @@ void TFrRc::AcSaveExecute()
 {
     if (!AcSave->isEnabled() || !m_document)
         return;
-    postFocusedEditor();
+    framework::postFocusedEditor();
+    DBDGT->commitEditor();
     RxDBCalcEdit2->setFocus();
     recomputeTotals();
     m_document->QDT().first();

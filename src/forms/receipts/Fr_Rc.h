@@ -97,7 +97,6 @@ private:
     void showCurrencyCode();
     void setDocumentControlsEnabled(bool enabled);
     void setNumberEntryEnabled(bool enabled);
-    void postFocusedEditor();
     void showRefusal(const data::ValidationError &error);
 
     std::unique_ptr<SettlementDocument> m_document;

@@ -298,19 +298,23 @@ bool SettlementDocument::takeLineDocument(int row, const QString &typedNumber)
         clearLineDocument(row);
         return true;
     }
+    // The line's own document stays as it is, also when this very document
+    // (saved before) is what settled it: passing through the cell of a saved
+    // line must not empty it.
+    const bool own = !d.value(row, m_kind.lineDocId).isNull() && d.value(row, m_kind.lineDocId).toInt() == doc.id;
+    if (own)
+        return true;
     if (doc.settled) {
         clearLineDocument(row);
         return false;
     }
-    if (d.value(row, m_kind.lineDocId).isNull() || d.value(row, m_kind.lineDocId).toInt() != doc.id) {
-        d.setValue(row, m_kind.lineDocId, doc.id);
-        d.setValue(row, QStringLiteral("DocNo"), doc.number);
-        d.setValue(row, QStringLiteral("Description"),
-                   QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
-        d.setValue(row, QStringLiteral("DocAmount"), doc.openAmount);
-        d.setValue(row, m_kind.lineOpen, doc.openAmount);
-        d.setValue(row, m_kind.lineSettled, 0.0);
-    }
+    d.setValue(row, m_kind.lineDocId, doc.id);
+    d.setValue(row, QStringLiteral("DocNo"), doc.number);
+    d.setValue(row, QStringLiteral("Description"),
+               QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+    d.setValue(row, QStringLiteral("DocAmount"), doc.openAmount);
+    d.setValue(row, m_kind.lineOpen, doc.openAmount);
+    d.setValue(row, m_kind.lineSettled, 0.0);
     return true;
 }
 
