@@ -239,18 +239,24 @@ public:
             c.startTransaction();
         try {
             for (const QString &statement : {
-                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%3, content='%2', content_rowid='Id', "
-                                    "tokenize='trigram')"),
-                     QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN "
-                                    "INSERT INTO %1 (rowid, %3) VALUES (NEW.Id, NEW.%3); END"),
-                     QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN "
-                                    "INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', OLD.Id, OLD.%3); END"),
-                     QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF Id, %3 ON %2 BEGIN "
-                                    "INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', OLD.Id, OLD.%3); "
-                                    "INSERT INTO %1 (rowid, %3) VALUES (NEW.Id, NEW.%3); END"),
-                     QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')"),
+                     QStringLiteral(
+                         "CREATE VIRTUAL TABLE {index} USING fts5({column}, content='{table}', content_rowid='Id', "
+                         "tokenize='trigram')"),
+                     QStringLiteral("CREATE TRIGGER {index}_insert AFTER INSERT ON {table} BEGIN "
+                                    "INSERT INTO {index} (rowid, {column}) VALUES (NEW.Id, NEW.{column}); END"),
+                     QStringLiteral(
+                         "CREATE TRIGGER {index}_delete AFTER DELETE ON {table} BEGIN "
+                         "INSERT INTO {index} ({index}, rowid, {column}) VALUES ('delete', OLD.Id, OLD.{column}); END"),
+                     QStringLiteral(
+                         "CREATE TRIGGER {index}_update AFTER UPDATE OF Id, {column} ON {table} BEGIN "
+                         "INSERT INTO {index} ({index}, rowid, {column}) VALUES ('delete', OLD.Id, OLD.{column}); "
+                         "INSERT INTO {index} (rowid, {column}) VALUES (NEW.Id, NEW.{column}); END"),
+                     QStringLiteral("INSERT INTO {index} ({index}) VALUES ('rebuild')"),
                  })
-                c.run(statement.arg(index, table, column));
+                c.run(QString(statement)
+                          .replace(QLatin1String("{index}"), index)
+                          .replace(QLatin1String("{table}"), table)
+                          .replace(QLatin1String("{column}"), column));
             if (own)
                 c.commit();
         } catch (...) {
