@@ -5,8 +5,11 @@
 // FRTRADE_TEST_SERVER names, as the tests do), fills its expense table with
 // generated rows (its contains index kept in step as they go in), then runs
 // the simple search dialog over it through the lazily fetching grid model
-// for several typed texts and a title-click order, and finally reads every
-// row to show what an eager model would hold.
+// for several typed texts (each five times: median and best wall time, and
+// the CPU time of the program, which on a busy machine tells apart the
+// program's work from its waits for a core; on PostgreSQL the server's work
+// is not in it) and a title-click order, and finally reads every row to
+// show what an eager model would hold.
 #include "Connection.h"
 #include "DbGrid.h"
 #include "FrSimpleSearch.h"
@@ -17,7 +20,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -32,9 +37,27 @@ long rssKb()
     return -1;
 }
 
+// CPU time of this process: on a machine shared with other work the wall
+// time also counts the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void report(const char *what, double ms, int rows, long kb)
 {
     std::printf("%-46s %9.1f ms  rows in memory %8d  RSS %7ld KB\n", what, ms, rows, kb);
+}
+
+// A step run five times: median and best wall time, median CPU time.
+void reportRuns(const char *what, QList<double> wall, QList<double> cpu, int rows, long kb)
+{
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-46s %7.1f ms (best %6.1f, cpu %6.1f)  rows in memory %7d  RSS %7ld KB\n", what,
+                wall[wall.size() / 2], wall.first(), cpu[cpu.size() / 2], rows, kb);
 }
 
 } // namespace
@@ -58,8 +81,8 @@ int main(int argc, char **argv)
     p.set(QStringLiteral("N"), rows);
     c.startTransaction();
     c.execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < :N) "
-                             "insert into Expense (Code, Description, Blocked) select 'P' || RIGHT('0000000' || i, 7), "
-                             "'Party ' || RIGHT('0000000' || ((CAST(i AS BIGINT) * 7919) % :N), 7) || ' ' || "
+                             "insert into Expense (Code, Description, Blocked) select 'P' || (10000000 + i), "
+                             "'Party ' || (10000000 + (CAST(i AS BIGINT) * 7919) % :N) || ' ' || "
                              "substr('ABCDEFGHIJ', i % 10 + 1, 1), case when i % 50 = 0 then 'Y' else 'N' end from n"),
               p);
     c.commit();
@@ -75,17 +98,23 @@ int main(int argc, char **argv)
 
     const auto search = [&](const char *what, const QString &typed) {
         dialog.Code->setText(typed);
-        QElapsedTimer timer;
-        timer.start();
-        dialog.BtSearchClick();
-        // The first page is painted once the grid has laid out its rows.
-        dialog.DgSearch->viewport()->repaint();
-        report(what, timer.nsecsElapsed() / 1e6, dialog.QSearch->rowCount(), rssKb());
+        QList<double> wall, cpu;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            const double cpuStart = cpuMs();
+            timer.start();
+            dialog.BtSearchClick();
+            // The first page is painted once the grid has laid out its rows.
+            dialog.DgSearch->viewport()->repaint();
+            wall << timer.nsecsElapsed() / 1e6;
+            cpu << cpuMs() - cpuStart;
+        }
+        reportRuns(what, wall, cpu, dialog.QSearch->rowCount(), rssKb());
     };
     search("blank filter, ordered by description", QString());
     search("contains \"1234\"", QStringLiteral("1234"));
-    search("contains a rare text (\"0999999\")", QStringLiteral("0999999"));
-    search("contains a common text (\"arty 00\")", QStringLiteral("arty 00"));
+    search("contains a rare text (\"10999999\")", QStringLiteral("10999999"));
+    search("contains a common text (\"arty 10\")", QStringLiteral("arty 10"));
     search("contains 2 characters (\"99\")", QStringLiteral("99"));
     search("no match", QStringLiteral("no such party"));
 

@@ -281,9 +281,10 @@ QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
     }
     QSqlQuery &q = entry->query;
     for (int i = 0; i < entry->names.size(); ++i) {
-        if (!params.contains(entry->names[i]))
+        const QVariant *value = params.find(entry->names[i]);
+        if (!value)
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
-        q.bindValue(i, m_dialect->toEngine(withoutNul(params.value(entry->names[i]))));
+        q.bindValue(i, m_dialect->toEngine(withoutNul(*value)));
     }
     if (statementObserver())
         statementObserver()(entry->positional, q.boundValues());

@@ -52,8 +52,12 @@ void ContainsFilter::ensureIndexes(Connection &c)
     for (const IndexedColumn &i : IndexedColumns) {
         const QString table = QLatin1String(i.table);
         const QString column = QLatin1String(i.column);
-        if (c.dialect().hasColumn(c, table, column) && !c.dialect().hasContainsIndex(c, table, column))
-            c.dialect().createContainsIndex(c, table, column);
+        if (!c.dialect().hasColumn(c, table, column) || c.dialect().hasContainsIndex(c, table, column))
+            continue;
+        // The search lists its rows in the order of the column: an ordinary
+        // index gives the first page without sorting the table.
+        c.run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_order ON %1 (%2)").arg(table, column));
+        c.dialect().createContainsIndex(c, table, column);
     }
 }
 

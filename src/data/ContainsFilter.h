@@ -25,7 +25,8 @@ public:
     // Whether table.column is one of the columns with a contains index.
     static bool indexed(const QString &table, const QString &column);
     // Creates the contains indexes a database lacks (new databases, and
-    // databases made before a column was given one).
+    // databases made before a column was given one), each with an ordinary
+    // index on the column, by which the search orders its list.
     static void ensureIndexes(Connection &c);
     // The trigram index cannot serve a shorter text.
     static constexpr int ShortestIndexedText = 3;

@@ -23,6 +23,8 @@ public:
     void declareOut(const QString &name) { set(name, QVariant(), Out); }
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     QVariant value(const QString &name) const;
+    // The value of that name, null when there is none (one look-up for both questions).
+    const QVariant *find(const QString &name) const;
     QVariant operator[](const QString &name) const { return value(name); }
     const QList<Entry> &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }

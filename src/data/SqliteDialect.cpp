@@ -25,6 +25,40 @@ QHash<QString, EmbeddedProcedure> &procedures()
     return map;
 }
 
+// The number written in s[from, from + count), -1 when a character is not a digit.
+int digitsAt(QStringView s, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss" and
+// "yyyy-MM-dd HH:mm:ss.zzz" (also with 'T'), read without the general
+// format parser: every date column of every row read back goes through here.
+QDateTime fixedLayoutDate(QStringView s)
+{
+    const qsizetype n = s.size();
+    if ((n != 10 && n != 16 && n != 19 && n != 23) || s[4] != u'-' || s[7] != u'-')
+        return {};
+    const QDate day(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (n == 10)
+        return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+    if ((s[10] != u' ' && s[10] != u'T') || s[13] != u':' || (n >= 19 && s[16] != u':') || (n == 23 && s[19] != u'.'))
+        return {};
+    const int hour = digitsAt(s, 11, 2), minute = digitsAt(s, 14, 2);
+    const int second = n >= 19 ? digitsAt(s, 17, 2) : 0, ms = n == 23 ? digitsAt(s, 20, 3) : 0;
+    if (hour < 0 || minute < 0 || second < 0 || ms < 0)
+        return {};
+    const QTime time(hour, minute, second, ms);
+    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+}
+
 // The dates of the embedded engine are text "yyyy-MM-dd HH:mm:ss".
 QVariant parseDate(const QVariant &v)
 {
@@ -33,6 +67,9 @@ QVariant parseDate(const QVariant &v)
     QString s = v.toString().trimmed();
     if (s.isEmpty())
         return QVariant(QMetaType(QMetaType::QDateTime));
+    const QDateTime fixed = fixedLayoutDate(s);
+    if (fixed.isValid())
+        return fixed;
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     for (const char *fmt : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
@@ -202,18 +239,24 @@ public:
             c.startTransaction();
         try {
             for (const QString &statement : {
-                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%3, content='%2', content_rowid='Id', "
-                                    "tokenize='trigram')"),
-                     QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN "
-                                    "INSERT INTO %1 (rowid, %3) VALUES (NEW.Id, NEW.%3); END"),
-                     QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN "
-                                    "INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', OLD.Id, OLD.%3); END"),
-                     QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF Id, %3 ON %2 BEGIN "
-                                    "INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', OLD.Id, OLD.%3); "
-                                    "INSERT INTO %1 (rowid, %3) VALUES (NEW.Id, NEW.%3); END"),
-                     QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')"),
+                     QStringLiteral(
+                         "CREATE VIRTUAL TABLE {index} USING fts5({column}, content='{table}', content_rowid='Id', "
+                         "tokenize='trigram')"),
+                     QStringLiteral("CREATE TRIGGER {index}_insert AFTER INSERT ON {table} BEGIN "
+                                    "INSERT INTO {index} (rowid, {column}) VALUES (NEW.Id, NEW.{column}); END"),
+                     QStringLiteral(
+                         "CREATE TRIGGER {index}_delete AFTER DELETE ON {table} BEGIN "
+                         "INSERT INTO {index} ({index}, rowid, {column}) VALUES ('delete', OLD.Id, OLD.{column}); END"),
+                     QStringLiteral(
+                         "CREATE TRIGGER {index}_update AFTER UPDATE OF Id, {column} ON {table} BEGIN "
+                         "INSERT INTO {index} ({index}, rowid, {column}) VALUES ('delete', OLD.Id, OLD.{column}); "
+                         "INSERT INTO {index} (rowid, {column}) VALUES (NEW.Id, NEW.{column}); END"),
+                     QStringLiteral("INSERT INTO {index} ({index}) VALUES ('rebuild')"),
                  })
-                c.run(statement.arg(index, table, column));
+                c.run(QString(statement)
+                          .replace(QLatin1String("{index}"), index)
+                          .replace(QLatin1String("{table}"), table)
+                          .replace(QLatin1String("{column}"), column));
             if (own)
                 c.commit();
         } catch (...) {

@@ -37,26 +37,49 @@ QPen penFor(const PageItem &item, const DeviceScale &scale)
     return pen;
 }
 
-void paintFrame(QPainter &painter, const PageItem &item, const QRectF &r, const DeviceScale &scale)
-{
-    if (item.frame.isEmpty())
-        return;
-    painter.setPen(penFor(item, scale));
-    const bool all = item.frame == u"all";
-    if (all) {
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r);
-        return;
+// Lines of one page gathered by pen, so that each pen is set once and its
+// lines go out as one path: a list report has tens of thousands of cell
+// edges, and a pen change between every text and its frame doubled the
+// work and the size of the page stream.
+class LineBatch {
+public:
+    void add(const QPen &pen, const QLineF &line)
+    {
+        for (auto &[batchPen, lines] : m_batches)
+            if (batchPen == pen) {
+                lines.append(line);
+                return;
+            }
+        m_batches.push_back({pen, {line}});
     }
-    if (all || item.frame.contains(u'l'))
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (all || item.frame.contains(u't'))
-        painter.drawLine(r.topLeft(), r.topRight());
-    if (all || item.frame.contains(u'r'))
-        painter.drawLine(r.topRight(), r.bottomRight());
-    if (all || item.frame.contains(u'b'))
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-}
+
+    void addFrame(const PageItem &item, const QRectF &r, const DeviceScale &scale)
+    {
+        if (item.frame.isEmpty())
+            return;
+        const QPen pen = penFor(item, scale);
+        const bool all = item.frame == u"all";
+        if (all || item.frame.contains(u'l'))
+            add(pen, {r.topLeft(), r.bottomLeft()});
+        if (all || item.frame.contains(u't'))
+            add(pen, {r.topLeft(), r.topRight()});
+        if (all || item.frame.contains(u'r'))
+            add(pen, {r.topRight(), r.bottomRight()});
+        if (all || item.frame.contains(u'b'))
+            add(pen, {r.bottomLeft(), r.bottomRight()});
+    }
+
+    void paint(QPainter &painter) const
+    {
+        for (const auto &[pen, lines] : m_batches) {
+            painter.setPen(pen);
+            painter.drawLines(lines);
+        }
+    }
+
+private:
+    std::vector<std::pair<QPen, QList<QLineF>>> m_batches;
+};
 
 } // namespace
 
@@ -84,17 +107,20 @@ void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QRectF &box
 
 } // namespace
 
+// A page is painted in three passes: fills, rectangles and images in
+// template order; then the texts; then every line and frame, batched by pen.
+// Lines over texts and fills is what the template order gave for cell frames,
+// and a later fill can no longer hide an earlier cell's frame.
 void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
 {
     const DeviceScale scale(*painter.device());
     const qreal pad = scale.length(TextFitter::kPadding);
-    std::optional<QFontMetricsF> metrics;
+    LineBatch lines;
     for (const PageItem &item : page.items) {
         const QRectF r = scale.rect(item.rect);
         switch (item.kind) {
         case PageItem::Line:
-            painter.setPen(penFor(item, scale));
-            painter.drawLine(r.topLeft(), r.bottomRight());
+            lines.add(penFor(item, scale), {r.topLeft(), r.bottomRight()});
             break;
         case PageItem::Rect:
             painter.setPen(item.lineWidth > 0 ? penFor(item, scale) : QPen(Qt::NoPen));
@@ -105,28 +131,30 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
         case PageItem::Image:
             painter.drawImage(r, item.image);
             break;
-        case PageItem::Text: {
+        case PageItem::Text:
             if (item.fill.isValid())
                 painter.fillRect(r, item.fill);
-            if (!item.text.isEmpty()) {
-                if (!metrics || !(painter.font() == item.font)) {
-                    painter.setFont(item.font);
-                    metrics.emplace(item.font, painter.device());
-                }
-                painter.setPen(item.color);
-                const QRectF box = r.adjusted(pad, 0, -pad, 0);
-                const bool oneLine =
-                    !(item.flags & (Qt::TextWordWrap | Qt::AlignJustify)) && !item.text.contains(u'\n');
-                if (oneLine)
-                    drawLine(painter, *metrics, box, item.flags, item.text);
-                else
-                    painter.drawText(box, item.flags | Qt::TextDontClip, item.text);
-            }
-            paintFrame(painter, item, r, scale);
+            lines.addFrame(item, r, scale);
             break;
         }
-        }
     }
+    std::optional<QFontMetricsF> metrics;
+    for (const PageItem &item : page.items) {
+        if (item.kind != PageItem::Text || item.text.isEmpty())
+            continue;
+        if (!metrics || !(painter.font() == item.font)) {
+            painter.setFont(item.font);
+            metrics.emplace(item.font, painter.device());
+        }
+        painter.setPen(item.color);
+        const QRectF box = scale.rect(item.rect).adjusted(pad, 0, -pad, 0);
+        const bool oneLine = !(item.flags & (Qt::TextWordWrap | Qt::AlignJustify)) && !item.text.contains(u'\n');
+        if (oneLine)
+            drawLine(painter, *metrics, box, item.flags, item.text);
+        else
+            painter.drawText(box, item.flags | Qt::TextDontClip, item.text);
+    }
+    lines.paint(painter);
 }
 
 void ReportPainter::paintAll(QPagedPaintDevice &device, const PreparedReport &report, int fromPage, int toPage)

@@ -157,6 +157,34 @@ private slots:
         QCOMPARE(q.value("Amount").toDouble(), 0.0);
     }
 
+    // Dates stored as text in each layout the engine holds come back as
+    // dates; text that is no real date stays text.
+    void storedDateLayouts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("read");
+        const QDate day(2026, 3, 1);
+        QTest::newRow("date") << "2026-03-01" << QVariant(QDateTime(day, QTime(0, 0)));
+        QTest::newRow("minutes") << "2026-03-01 14:05" << QVariant(QDateTime(day, QTime(14, 5)));
+        QTest::newRow("seconds") << "2026-03-01 14:05:09" << QVariant(QDateTime(day, QTime(14, 5, 9)));
+        QTest::newRow("milliseconds, T") << "2026-03-01T14:05:09.250" << QVariant(QDateTime(day, QTime(14, 5, 9, 250)));
+        QTest::newRow("blanks around") << " 2026-03-01 " << QVariant(QDateTime(day, QTime(0, 0)));
+        QTest::newRow("30 February") << "2026-02-30" << QVariant("2026-02-30");
+        QTest::newRow("hour 24") << "2026-03-01 24:00:00" << QVariant("2026-03-01 24:00:00");
+        QTest::newRow("not a date") << "2026-o3-01" << QVariant("2026-o3-01");
+    }
+    void storedDateLayouts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, read);
+        Params p;
+        p.set("D", stored);
+        m_db->execute("update Doc set DocDate = :D where No = 'A1'", p);
+        DataSet q(*m_db, "select DocDate from Doc where No = 'A1'");
+        q.open();
+        QCOMPARE(q.value("DocDate"), read);
+    }
+
     void quoteInParameterIsData()
     {
         DataSet q(*m_db, "select No from Doc where No like :P");

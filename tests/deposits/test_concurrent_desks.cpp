@@ -190,7 +190,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet(DeskVariable)) {
         QCoreApplication app(argc, argv);
-        return runDesk(qEnvironmentVariableIntValue(DeskVariable));
+        const int code = runDesk(qEnvironmentVariableIntValue(DeskVariable));
+        data::Connection::closeAll(); // as the program closes its databases on the way out
+        return code;
     }
     QApplication app(argc, argv);
     TestConcurrentDesks test;

@@ -297,6 +297,14 @@ DocumentGrid::DocumentGrid(QWidget *parent) : DbGrid(parent), m_footerWidget(new
     });
 }
 
+// An editor still open is deleted with the viewport, after this grid's own
+// members are gone; its delegate goes first, so that no event of that
+// deletion reaches a filter reading the grid.
+DocumentGrid::~DocumentGrid()
+{
+    delete itemDelegate();
+}
+
 void DocumentGrid::setColumns(const QList<DocumentColumn> &columns)
 {
     m_columns = columns;

@@ -72,6 +72,7 @@ class DocumentGrid : public DbGrid {
     Q_OBJECT
 public:
     explicit DocumentGrid(QWidget *parent = nullptr);
+    ~DocumentGrid() override;
 
     void setColumns(const QList<DocumentColumn> &columns);
     const QList<DocumentColumn> &documentColumns() const { return m_columns; }

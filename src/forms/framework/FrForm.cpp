@@ -137,6 +137,15 @@ TFrForm::TFrForm(QWidget *parent)
     qApp->installEventFilter(this);
 }
 
+// The widgets of a form are deleted by the widget base, after the form's own
+// part is gone; the focus leaving them then (a grid reporting that it was
+// left) must not reach handlers of the form, which no longer exists as such.
+TFrForm::~TFrForm()
+{
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 QAction *TFrForm::makeAction(const QString &name, const QString &caption, const QString &hint,
                              const QKeySequence &shortcut, QStyle::StandardPixmap icon)
 {

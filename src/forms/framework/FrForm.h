@@ -22,6 +22,7 @@ class TFrForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrForm(QWidget *parent = nullptr);
+    ~TFrForm() override;
 
     // The kind of document the window holds ("R", "BR", "P", "BP", "B"),
     // written by start-up before the window is shown.

@@ -69,7 +69,7 @@ bool TKIdLookup::resolve()
 {
     const QString code = text().trimmed();
     m_resolvedText = text();
-    const QVariant nullId(QMetaType(QMetaType::Int));
+    const QVariant nullId{QMetaType(QMetaType::Int)};
     if (code.isEmpty()) {
         m_found = false;
         writeId(nullId);
