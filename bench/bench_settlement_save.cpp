@@ -9,9 +9,10 @@
 // The statements of one save are captured with the engine's statement trace
 // and replayed through the bare C interface, each replay under a number of
 // its own, so both sides do the same work on the same file. Each program
-// save settles 50 invoices not settled before; a replay writes its lines on
-// the captured save's invoices again (the engine checks nothing), which
-// costs the triggers and the re-reads the same.
+// save settles 50 invoices not settled before; so does each replay: the
+// captured save's invoice ids are moved to the next 50 open invoices, so
+// the triggers and the re-reads find as many lines per invoice on both
+// sides.
 
 #include "Connection.h"
 #include "DataSet.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -47,6 +49,15 @@ sqlite3 *handleOf(data::Connection &c)
 {
     const QVariant h = c.database().driver()->handle();
     return *static_cast<sqlite3 *const *>(h.data());
+}
+
+// CPU time of this thread: on a machine shared with other work the wall
+// time of either side swings with the load, its CPU time much less.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 data::Params one(const char *name, const QVariant &v)
@@ -116,7 +127,7 @@ int main(int argc, char **argv)
     const int receipts = argc > 1 ? QString(argv[1]).toInt() : 100000;
     const int invoices = argc > 2 ? QString(argv[2]).toInt() : 200000;
     const int saves = argc > 3 ? QString(argv[3]).toInt() : 20;
-    if (receipts + Lines * (saves + 1) > invoices) {
+    if (receipts + Lines * (2 * saves + 1) > invoices) {
         std::fprintf(stderr, "not enough invoices for the saves\n");
         return 1;
     }
@@ -136,6 +147,10 @@ int main(int argc, char **argv)
     // Invoices after the seeded receipts' ones are open.
     int nextInvoice = receipts + 1;
     sqlite3 *raw = handleOf(db);
+    const auto invoiceId = [&db](int n) {
+        return db.scalar("select Id from EXIVHD where IvNo = :N", one("N", invoiceNo(n))).toLongLong();
+    };
+    const qint64 capturedFirstInvoice = invoiceId(nextInvoice);
     fillReceipt(doc, nextInvoice);
     nextInvoice += Lines;
     sqlite3_trace_v2(raw, SQLITE_TRACE_STMT, traceStatement, nullptr);
@@ -147,14 +162,16 @@ int main(int argc, char **argv)
         for (const QString &s : std::as_const(statements))
             std::printf("%s\n", qPrintable(s.left(200)));
 
-    qint64 programNs = 0;
+    qint64 programNs = 0, programCpuNs = 0;
     for (int i = 0; i < saves; ++i) {
         fillReceipt(doc, nextInvoice); // entering the lines is the user's time, not the save's
         nextInvoice += Lines;
         QElapsedTimer s;
+        const qint64 cpu = threadCpuNs();
         s.start();
         doc.save();
         programNs += s.nsecsElapsed();
+        programCpuNs += threadCpuNs() - cpu;
     }
 
     // The replay inserts its own header: the lines and the voucher lines
@@ -162,12 +179,27 @@ int main(int argc, char **argv)
     const QString capturedVoucher =
         db.scalar("select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC'", one("Id", capturedId))
             .toString();
-    qint64 directNs = 0;
+    qint64 directNs = 0, directCpuNs = 0;
     for (int i = 0; i < saves; ++i) {
         const QString number = QString("DIRECT%1").arg(i, 6, 10, QChar('0'));
         QStringList replay;
+        const qint64 shift = invoiceId(nextInvoice) - capturedFirstInvoice;
+        nextInvoice += Lines;
+        static const QRegularExpression integer("\\b\\d+\\b");
         for (QString sql : std::as_const(statements)) {
             sql.replace("'" + captured + "'", "'" + number + "'");
+            // The settled invoices' ids (numbers inside texts are not words of their own).
+            QString moved;
+            qsizetype at = 0;
+            for (auto it = integer.globalMatch(sql); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const qint64 n = m.captured().toLongLong();
+                moved += sql.mid(at, m.capturedStart() - at);
+                moved += n >= capturedFirstInvoice && n < capturedFirstInvoice + Lines ? QString::number(n + shift)
+                                                                                       : m.captured();
+                at = m.capturedEnd();
+            }
+            sql = moved + sql.mid(at);
             sql.replace(QRegularExpression("\\b" + QString::number(capturedId) + "\\b"),
                         "(SELECT max(Id) FROM FrRCHD)");
             if (!capturedVoucher.isEmpty())
@@ -176,6 +208,7 @@ int main(int argc, char **argv)
             replay.append(sql);
         }
         QElapsedTimer s;
+        const qint64 cpu = threadCpuNs();
         s.start();
         for (const QString &sql : std::as_const(replay)) {
             char *err = nullptr;
@@ -186,6 +219,7 @@ int main(int argc, char **argv)
             }
         }
         directNs += s.nsecsElapsed();
+        directCpuNs += threadCpuNs() - cpu;
     }
 
     const double programMs = programNs / 1e6 / saves;
@@ -193,8 +227,13 @@ int main(int argc, char **argv)
     std::printf("receipts in table: %d, invoices: %d, saves: %d of %d lines, statements per save: %lld\n",
                 db.scalar("select count(*) from FrRCHD").toInt(), db.scalar("select count(*) from EXIVHD").toInt(),
                 saves, Lines, static_cast<long long>(statements.size()));
+    // Every save and every replay settled 50 invoices of its own in full.
+    std::printf("invoices settled in full: %d (expected %d)\n",
+                db.scalar("select count(*) from EXIVHD where Clear = 'Y'").toInt(), Lines * (2 * saves + 1));
     std::printf("program save: %.3f ms per receipt\n", programMs);
     std::printf("same statements on the engine: %.3f ms per receipt\n", directMs);
     std::printf("ratio program / engine: %.2f\n", programMs / directMs);
+    std::printf("CPU time: program %.3f ms, engine %.3f ms per receipt, ratio %.2f\n", programCpuNs / 1e6 / saves,
+                directCpuNs / 1e6 / saves, double(programCpuNs) / double(directCpuNs));
     return 0;
 }

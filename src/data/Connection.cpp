@@ -28,6 +28,19 @@ QString key(const QString &alias)
     return alias.trimmed().toUpper();
 }
 
+// A text value as it goes to the engine: without NUL characters, which no
+// engine keeps in text (one refuses the statement, another cuts the text
+// when it is read back). Anything else goes as it is.
+QVariant withoutNul(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString text = v.toString();
+    if (!text.contains(QChar(0)))
+        return v;
+    return QString(text).remove(QChar(0));
+}
+
 } // namespace
 
 QString engineErrorText(const QSqlError &e)
@@ -206,8 +219,22 @@ void Connection::setStatementObserver(StatementObserver observer)
     statementObserver() = std::move(observer);
 }
 
+void Connection::injectFault(const Fault &fault)
+{
+    m_fault = fault;
+    m_statementsRun = 0;
+}
+
+void Connection::throwFault(const QString &sql)
+{
+    const QString text = m_fault.text;
+    m_fault = Fault();
+    throw DbError(text, sql);
+}
+
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
+    countStatement(sql);
     QStringList names;
     const QString positional = toPositional(sql, &names);
     QSqlQuery q(database());
@@ -224,7 +251,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     for (int i = 0; i < names.size(); ++i) {
         if (!params.contains(names[i]))
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(names[i]), sql);
-        q.bindValue(i, m_dialect->toEngine(params.value(names[i])));
+        q.bindValue(i, m_dialect->toEngine(withoutNul(params.value(names[i]))));
     }
     if (statementObserver())
         statementObserver()(positional, q.boundValues());
@@ -235,6 +262,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
 
 QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
 {
+    countStatement(sql);
     std::shared_ptr<Prepared> &entry = m_prepared[sql];
     if (!entry) {
         auto fresh = std::make_shared<Prepared>();
@@ -253,9 +281,10 @@ QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
     }
     QSqlQuery &q = entry->query;
     for (int i = 0; i < entry->names.size(); ++i) {
-        if (!params.contains(entry->names[i]))
+        const QVariant *value = params.find(entry->names[i]);
+        if (!value)
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
-        q.bindValue(i, m_dialect->toEngine(params.value(entry->names[i])));
+        q.bindValue(i, m_dialect->toEngine(withoutNul(*value)));
     }
     if (statementObserver())
         statementObserver()(entry->positional, q.boundValues());
@@ -359,6 +388,10 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
+    if (m_fault.failCommit) {
+        m_fault.failCommit = false;
+        throw DbError(m_fault.text, QStringLiteral("COMMIT"));
+    }
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }

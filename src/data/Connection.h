@@ -108,7 +108,31 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Tests only: a failure made on purpose, to prove that a save or cancel
+    // failing at any point leaves nothing behind. Every statement of this
+    // connection counts (BEGIN and COMMIT too, rollbacks never); the
+    // statement numbered failStatement (1-based, counted from
+    // injectFault()) throws DbError(text) instead of reaching the engine,
+    // and with failCommit the next commit() throws instead of committing.
+    // A fault fires once and then is gone. No switch, argument or variable
+    // of the program reaches it.
+    struct Fault {
+        int failStatement = 0; // 0: no statement fails
+        bool failCommit = false;
+        QString text; // the engine's text of the failure
+    };
+    void injectFault(const Fault &fault);
+    // Statements run since the last injectFault().
+    int statementsRun() const { return m_statementsRun; }
+
 private:
+    // Counts the statement and throws the injected fault when it is its turn.
+    void countStatement(const QString &sql)
+    {
+        if (++m_statementsRun == m_fault.failStatement)
+            throwFault(sql);
+    }
+    [[noreturn]] void throwFault(const QString &sql);
     struct Prepared;
     // The prepared statement of that text, bound and executed; the caller
     // reads it at once and finish()es it.
@@ -120,6 +144,8 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
     std::unique_ptr<Connection> m_cursorConnection;
+    Fault m_fault;
+    int m_statementsRun = 0;
 };
 
 // The dialect of an engine; the one place that chooses by engine.

@@ -1,6 +1,7 @@
 #include "ContainsFilter.h"
 
 #include "Connection.h"
+#include "LikePattern.h"
 
 namespace data {
 
@@ -21,16 +22,7 @@ constexpr IndexedColumn IndexedColumns[] = {
 
 QString ContainsFilter::pattern(const QString &typed)
 {
-    QString escaped;
-    escaped.reserve(typed.size() + 2);
-    escaped += QLatin1Char('%');
-    for (const QChar ch : typed) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    escaped += QLatin1Char('%');
-    return escaped;
+    return likeContains(typed);
 }
 
 bool ContainsFilter::indexed(const QString &table, const QString &column)

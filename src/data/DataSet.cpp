@@ -53,30 +53,28 @@ void DataSet::setSql(const QString &sql)
 
 void DataSet::open()
 {
-    beginResetModel();
-    m_rows.clear();
-    m_visible.clear();
-    m_fields.clear();
-    m_current = -1;
-    m_open = false;
-    try {
+    // Read first, then replace: a select that fails leaves the rows and
+    // fields the set held (what the window shows) as they were.
+    QStringList fields;
+    QVector<Row> rows;
+    {
         QSqlQuery q = connection().run(m_sql, m_params);
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
-            m_fields.append(rec.fieldName(i));
+            fields.append(rec.fieldName(i));
         const QList<bool> dates = connection().dialect().dateColumns(q);
         while (q.next()) {
             Row r;
-            r.values.resize(m_fields.size());
-            for (int i = 0; i < m_fields.size(); ++i)
+            r.values.resize(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
                 r.values[i] = connection().dialect().fromEngine(q.value(i), dates.value(i));
             r.original = r.values;
-            m_rows.append(std::move(r));
+            rows.append(std::move(r));
         }
-    } catch (...) {
-        endResetModel();
-        throw;
     }
+    beginResetModel();
+    m_fields = fields;
+    m_rows = std::move(rows);
     rebuildVisible();
     m_current = m_visible.isEmpty() ? -1 : 0;
     m_open = true;

@@ -82,14 +82,11 @@ public:
     Params &params() { return m_params; }
     void setParam(const QString &name, const QVariant &value) { m_params.set(name, value); }
 
-    // Runs the select; drops the cache.
+    // Runs the select; drops the cache. A select that fails leaves the set
+    // as it was.
     void open();
     void close();
-    void reopen()
-    {
-        close();
-        open();
-    }
+    void reopen() { open(); }
     bool isOpen() const { return m_open; }
 
     // Live rows (deleted rows are not counted).

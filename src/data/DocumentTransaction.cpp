@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 
+#include <exception>
+
 namespace data {
 
 DocumentTransaction::DocumentTransaction(Connection &connection, std::initializer_list<DataSet *> dataSets)
@@ -25,8 +27,21 @@ void DocumentTransaction::commit()
 {
     m_connection.commit();
     m_done = true;
-    for (const auto &entry : std::as_const(m_sets))
-        entry.first->commitUpdates();
+    // The document is stored. Every data set takes what was written even
+    // when a view refreshing on one of them fails (a name looked up again):
+    // a set left with its rows still pending would insert them again at the
+    // next save. The first such failure travels on afterwards.
+    std::exception_ptr failure;
+    for (const auto &entry : std::as_const(m_sets)) {
+        try {
+            entry.first->commitUpdates();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace data

@@ -28,6 +28,9 @@ public:
     DocumentTransaction(const DocumentTransaction &) = delete;
     DocumentTransaction &operator=(const DocumentTransaction &) = delete;
 
+    // Commits, then lets every data set take what was written. A failure
+    // of a view refreshing on a set after the commit still leaves every set
+    // as stored (a second save modifies) and then travels on.
     void commit();
 
 private:

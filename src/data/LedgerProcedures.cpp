@@ -10,6 +10,7 @@
 #include "Money.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -193,7 +194,20 @@ private:
 
     // The account of a line: its own account code, else the posting set-up of
     // its role for this document code; it must be in the chart of accounts.
+    // Read once per role and account in a voucher (a receipt of 50 invoices
+    // has 50 lines of one role).
     Account resolve(const VoucherLine &l)
+    {
+        const QString key = l.role + QLatin1Char('\x1f') + l.accountOverride;
+        const auto known = m_resolved.constFind(key);
+        if (known != m_resolved.constEnd())
+            return known.value();
+        const Account account = lookUp(l);
+        m_resolved.insert(key, account);
+        return account;
+    }
+
+    Account lookUp(const VoucherLine &l)
     {
         QString code = l.accountOverride;
         if (code.isEmpty()) {
@@ -224,6 +238,7 @@ private:
     QString m_docCode;
     int m_docId;
     std::vector<VoucherLine> m_lines;
+    QHash<QString, Account> m_resolved;
 };
 
 Params docParams(Params &p)

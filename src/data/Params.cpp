@@ -10,38 +10,53 @@ QString Params::normalise(const QString &name)
     return n.toUpper();
 }
 
-// A save binds some forty values by name, each looked up here: the names
-// are compared as normalised once, when they were set.
-int Params::indexOf(const QString &name) const
+namespace {
+
+// The name without blanks around it and without its leading ':' or '@'.
+QStringView bare(QStringView name)
 {
-    return indexOfKey(normalise(name));
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char(':')) || name.startsWith(QLatin1Char('@')))
+        name = name.mid(1);
+    return name;
 }
 
-int Params::indexOfKey(const QString &key) const
+} // namespace
+
+int Params::indexOf(const QString &name) const
 {
+    // Compared in place, without building upper-case copies: a data set
+    // binds every column of every row it writes, each by its name.
+    const QStringView key = bare(name);
     for (int i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].key == key)
+        if (bare(m_entries[i].name).compare(key, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
 void Params::set(const QString &name, const QVariant &value, Direction direction)
 {
-    QString key = normalise(name);
-    const int i = indexOfKey(key);
+    const int i = indexOf(name);
     if (i >= 0) {
-        m_entries[i].value = value;
+        Entry &e = m_entries[i];
+        e.value = value;
         if (direction != In)
-            m_entries[i].direction = direction;
+            e.direction = direction;
         return;
     }
-    m_entries.append({name, value, direction, std::move(key)});
+    m_entries.append({name, value, direction});
 }
 
 QVariant Params::value(const QString &name) const
 {
+    const QVariant *v = find(name);
+    return v ? *v : QVariant();
+}
+
+const QVariant *Params::find(const QString &name) const
+{
     const int i = indexOf(name);
-    return i >= 0 ? m_entries[i].value : QVariant();
+    return i >= 0 ? &m_entries[i].value : nullptr;
 }
 
 } // namespace data

@@ -15,7 +15,6 @@ public:
         QString name;
         QVariant value;
         Direction direction = In;
-        QString key; // the name as normalise() gives it, kept for the look-ups
     };
 
     static QString normalise(const QString &name);
@@ -24,6 +23,8 @@ public:
     void declareOut(const QString &name) { set(name, QVariant(), Out); }
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     QVariant value(const QString &name) const;
+    // The value of that name, null when there is none (one look-up for both questions).
+    const QVariant *find(const QString &name) const;
     QVariant operator[](const QString &name) const { return value(name); }
     const QList<Entry> &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }
@@ -31,7 +32,6 @@ public:
 
 private:
     int indexOf(const QString &name) const;
-    int indexOfKey(const QString &key) const;
     QList<Entry> m_entries;
 };
 

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DataSet.h"
 #include "DbError.h"
+#include "DocumentTransaction.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -156,12 +157,72 @@ private slots:
         QCOMPARE(q.value("Amount").toDouble(), 0.0);
     }
 
+    // Dates stored as text in each layout the engine holds come back as
+    // dates; text that is no real date stays text.
+    void storedDateLayouts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("read");
+        const QDate day(2026, 3, 1);
+        QTest::newRow("date") << "2026-03-01" << QVariant(QDateTime(day, QTime(0, 0)));
+        QTest::newRow("minutes") << "2026-03-01 14:05" << QVariant(QDateTime(day, QTime(14, 5)));
+        QTest::newRow("seconds") << "2026-03-01 14:05:09" << QVariant(QDateTime(day, QTime(14, 5, 9)));
+        QTest::newRow("milliseconds, T") << "2026-03-01T14:05:09.250" << QVariant(QDateTime(day, QTime(14, 5, 9, 250)));
+        QTest::newRow("blanks around") << " 2026-03-01 " << QVariant(QDateTime(day, QTime(0, 0)));
+        QTest::newRow("30 February") << "2026-02-30" << QVariant("2026-02-30");
+        QTest::newRow("hour 24") << "2026-03-01 24:00:00" << QVariant("2026-03-01 24:00:00");
+        QTest::newRow("not a date") << "2026-o3-01" << QVariant("2026-o3-01");
+    }
+    void storedDateLayouts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, read);
+        Params p;
+        p.set("D", stored);
+        m_db->execute("update Doc set DocDate = :D where No = 'A1'", p);
+        DataSet q(*m_db, "select DocDate from Doc where No = 'A1'");
+        q.open();
+        QCOMPARE(q.value("DocDate"), read);
+    }
+
     void quoteInParameterIsData()
     {
         DataSet q(*m_db, "select No from Doc where No like :P");
         q.setParam("P", "%' or '1'='1");
         q.open();
         QVERIFY(q.isEmpty());
+    }
+
+    // Text a user may type or paste is stored as it was typed, except a NUL,
+    // which no engine keeps in text and which is left out.
+    void hostileTextIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        const QString combining = QString::fromUtf8("\u0E31\u0E34\u0E48");
+        const QString rtl = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u202Eabc");
+        QTest::newRow("quotes") << "O'Brien \"x\""
+                                << "O'Brien \"x\"";
+        QTest::newRow("wildcards") << "50%_off"
+                                   << "50%_off";
+        QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b"
+                                    << "ab";
+        QTest::newRow("control characters") << "a\x01\t\r\nb"
+                                            << "a\x01\t\r\nb";
+        QTest::newRow("combining marks without a base") << combining << combining;
+        QTest::newRow("right to left") << rtl << rtl;
+        QTest::newRow("10,000 characters") << QString(10000, QChar(0x0E01)) << QString(10000, QChar(0x0E01));
+    }
+    void hostileTextIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Params p;
+        p.set("Note", typed);
+        m_db->execute("update Doc set Note = :Note where No = 'A1'", p);
+        QCOMPARE(m_db->scalar("select Note from Doc where No = 'A1'").toString(), stored);
+        p.set("Note", stored);
+        QCOMPARE(m_db->scalar("select count(*) from Doc where Note = :Note", p).toInt(), 1);
     }
 
     void applyInsertModifyDeleteInOneTransaction()
@@ -219,6 +280,49 @@ private slots:
         q.commitUpdates();
         QCOMPARE(m_db->scalar("select Amount from Doc where No = 'A1'").toDouble(), 55.0);
         QCOMPARE(m_db->scalar("select count(*) from Doc").toInt(), 3);
+    }
+
+    // A select that fails (here made to fail on purpose) leaves the rows
+    // read before, with their fields and edits, as the window showed them.
+    void failedReopenKeepsTheRows()
+    {
+        auto q = docs("A1");
+        q->setValue("Note", "typed");
+        m_db->injectFault({1, false, "Possible network error"});
+        QVERIFY_THROWS_EXCEPTION(DbError, q->reopen());
+        QCOMPARE(m_db->statementsRun(), 1);
+        QCOMPARE(q->fieldNames(), QStringList({"Id", "No", "DocDate", "Amount", "Note"}));
+        QCOMPARE(q->value("No").toString(), QString("A1"));
+        QCOMPARE(q->value("Note").toString(), QString("typed"));
+        // The fault fired once: the next select runs.
+        q->reopen();
+        QVERIFY(q->value("Note").isNull());
+    }
+
+    // A view that fails while refreshing after the commit (a lookup on a
+    // dropped line) does not leave the other sets of the document with rows
+    // pending: saving again must not insert the lines a second time.
+    void failingViewAfterCommitLeavesEverySetStored()
+    {
+        auto header = docs("A1");
+        header->setValue("Amount", 12);
+        DataSet lines(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No like 'L%'");
+        lines.setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}));
+        lines.open();
+        lines.append();
+        lines.setValue("No", "L1");
+        connect(header.get(), &QAbstractItemModel::modelReset, this, [] { throw DbError("lost the line"); });
+        {
+            DocumentTransaction t(*m_db, {header.get(), &lines});
+            header->applyUpdates();
+            lines.applyUpdates();
+            QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
+        }
+        QVERIFY(!m_db->inTransaction());
+        QVERIFY(!lines.updatesPending());
+        QVERIFY(!header->updatesPending());
+        QCOMPARE(m_db->scalar("select count(*) from Doc where No = 'L1'").toInt(), 1);
+        QCOMPARE(m_db->scalar("select Amount from Doc where No = 'A1'").toDouble(), 12.0);
     }
 
     void cancelRevertsEdits()

@@ -402,18 +402,30 @@ private slots:
         QCOMPARE(c.scalar("select count(*) from SoHd where Id = 1").toInt(), 1);
     }
 
-    // Quotes, percent signs and SQL fragments typed into every member's
-    // filter are values, never statement text.
+    // Hostile text typed into every member's filter is a value, never
+    // statement text, and never a wildcard: "%" and "_" find only rows
+    // that contain them. The expense list holds one row with both; no
+    // other list holds either, so every other search finds nothing.
     void typedQuotesNeverBreakStatements_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("quote") << "O'Brien";
-        QTest::newRow("percent") << "50%";
-        QTest::newRow("injection") << "x') Or (1=1) --";
+        QTest::addColumn<bool>("findsTheExpense");
+        QTest::newRow("quote") << "O'Brien" << false;
+        QTest::newRow("percent in text") << "50%" << true;
+        QTest::newRow("percent alone") << "%" << true;
+        QTest::newRow("underscore alone") << "_" << true;
+        QTest::newRow("escape character") << "\\%" << false;
+        QTest::newRow("injection") << "x') Or (1=1) --" << false;
+        QTest::newRow("10,000 characters") << QString(10000, QChar('x')) << false;
+        QTest::newRow("control characters and NUL") << QString("a\x01\t\r\n") + QChar(0) + "b" << false;
+        QTest::newRow("combining marks without a base") << QString::fromUtf8("\u0E31\u0E34\u0E48\u0E49") << false;
+        QTest::newRow("right to left") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u202E") << false;
     }
     void typedQuotesNeverBreakStatements()
     {
         QFETCH(QString, text);
+        QFETCH(bool, findsTheExpense);
+        env->company().execute("insert into Expense (Code, Description) values ('DISC', 'Discount 50%_off')");
         std::vector<std::unique_ptr<TFrSearch>> dialogs;
         dialogs.emplace_back(new TFrSearchMisc);
         dialogs.emplace_back(new TFrSearchCompanyBank);
@@ -433,7 +445,8 @@ private slots:
         dialogs.emplace_back(new TFrSearchFrMiscPdNo);
         dialogs.emplace_back(new TFrSearchWHTAX);
         dialogs.emplace_back(new TFrSimpleSearch);
-        static_cast<TFrSimpleSearch *>(dialogs.back().get())->SearchTable = "Expense";
+        auto *expenses = static_cast<TFrSimpleSearch *>(dialogs.back().get());
+        expenses->SearchTable = "Expense";
         static_cast<TFrSearchWorkorder *>(dialogs[13].get())->FinishedGood->setText(text);
         for (auto &d : dialogs) {
             whenModal([&](QDialog *) {
@@ -443,8 +456,10 @@ private slots:
                 } catch (const std::exception &e) {
                     QFAIL(qPrintable(d->objectName() + ": " + e.what()));
                 }
-                const bool matchesAll = text == "50%" ? true : d->QSearch->isEmpty();
-                QVERIFY2(matchesAll, qPrintable(d->objectName()));
+                if (d.get() == expenses && findsTheExpense)
+                    QCOMPARE(listed(*d, "Code"), QStringList{"DISC"});
+                else
+                    QVERIFY2(d->QSearch->isEmpty(), qPrintable(d->objectName() + ": " + listed(*d, "Id").join(",")));
                 press(Qt::Key_Escape);
             });
             d->exec();

@@ -352,7 +352,11 @@ private slots:
             QVERIFY(d.Query->SQL.first().endsWith("Order By 2"));
             clickTitle(d.ListData, 1);
             QCOMPARE(column(d.Query, "code"), (QStringList{"NBI", "CMI", "CBI", "BKK"}));
+            // A typed "%" is a percent sign, not "anything": no city holds one.
             type(d.EnterString, "%");
+            press(Qt::Key_Return);
+            QCOMPARE(d.Query->rowCount(), 0);
+            type(d.EnterString, "");
             press(Qt::Key_Return);
             QCOMPARE(d.Query->rowCount(), 4);
         });

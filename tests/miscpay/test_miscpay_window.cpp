@@ -160,8 +160,10 @@ class TestMiscPayWindow : public QObject {
     static void screenshot(QWidget *w, const QString &name)
     {
         const QString dir = qEnvironmentVariable("FRTRADE_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + "/" + name + ".png");
+        if (dir.isEmpty())
+            return;
+        QApplication::processEvents(); // the tool bar lays out a button shown just now
+        w->grab().save(dir + "/" + name + ".png");
     }
 
 private slots:
@@ -193,7 +195,7 @@ private slots:
         QCOMPARE(w->PaidTotal->text(), QString("9,900.00"));
         QVERIFY(w->AcSave->isEnabled());
         QVERIFY(w->AcWhTax->isEnabled() && w->isButtonVisible(w->Bwhtax));
-        screenshot(w.get(), "miscpay-window-cash");
+        screenshot(w.get(), "miscpay-window");
 
         env.prompter().answer(true);  // save?
         env.prompter().answer(false); // print the certificate?
@@ -403,6 +405,7 @@ private slots:
         QCOMPARE(w->PcMoney->currentWidget(), w->TabBank);
         QCOMPARE(focus(), w->FaGetCompanyBank1->editor());
         type(codeEdit(w->FaGetCompanyBank1), "BBL-01");
+        screenshot(w.get(), "miscpay-window-bank");
         env.prompter().answer(true);
         press(*w, Qt::Key_F10);
         QCOMPARE(printed.size(), 1);
@@ -471,6 +474,10 @@ private slots:
         QVERIFY(!w->AcSave->isEnabled());
         type(w->findChild<CalcEdit *>(adjustField), adjust);
         QVERIFY(w->AcSave->isEnabled());
+        if (moneyField == "ExpenseAmount") {
+            w->PcMoney->setCurrentWidget(w->TabExpense);
+            screenshot(w.get(), "miscpay-window-accrued");
+        }
         env.prompter().answer(true);
         press(*w, Qt::Key_F10);
         QCOMPARE(printed.size(), 1);

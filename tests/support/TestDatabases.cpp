@@ -1,15 +1,18 @@
 #include "TestDatabases.h"
 
+#include "DbError.h"
 #include "DemoDatabases.h"
 #include "ServerLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <stdexcept>
 
@@ -195,6 +198,70 @@ void dropDatabases(const QString &folder)
     const QString k = key(folder);
     if (all.byFolder.contains(k))
         ServerDatabases::drop(all.byFolder.take(k));
+}
+
+QStringList integrityProblems(data::Connection &db)
+{
+    QStringList problems;
+    if (!onServer()) {
+        QSqlQuery q = db.run(QStringLiteral("PRAGMA integrity_check"));
+        while (q.next())
+            if (q.value(0).toString() != QLatin1String("ok"))
+                problems << q.value(0).toString();
+        QSqlQuery fk = db.run(QStringLiteral("PRAGMA foreign_key_check"));
+        while (fk.next())
+            problems << QStringLiteral("row %1 of %2 points to a missing row of %3")
+                            .arg(fk.value(1).toString(), fk.value(0).toString(), fk.value(2).toString());
+        return problems;
+    }
+    bool checked = true;
+    try {
+        db.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
+    } catch (const std::exception &) {
+        checked = false;
+    }
+    if (checked) {
+        try {
+            QSqlQuery q = db.run(QStringLiteral(
+                "select c.relname, bt_index_check(c.oid, true) from pg_index i join pg_class c on c.oid = i.indexrelid "
+                "join pg_namespace n on n.oid = c.relnamespace join pg_am a on a.oid = c.relam "
+                "where n.nspname = current_schema() and a.amname = 'btree'"));
+            int indexes = 0;
+            while (q.next())
+                ++indexes;
+            if (indexes == 0)
+                problems << QStringLiteral("no index of the schema was checked");
+        } catch (const data::DbError &e) {
+            problems << e.message();
+        }
+        return problems;
+    }
+    QSqlQuery tables = db.run(QStringLiteral("select table_name from information_schema.tables "
+                                             "where table_schema = current_schema() and table_type = 'BASE TABLE'"));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    for (const QString &t : std::as_const(names))
+        db.scalar(QStringLiteral("select count(*) from \"%1\"").arg(t));
+    return problems;
+}
+
+bool waitForKilledSessions(data::Connection &db)
+{
+    if (!onServer())
+        return true;
+    // Sessions of this database that began before this connection did.
+    const QString older =
+        QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() and backend_start < "
+                       "(select backend_start from pg_stat_activity where pid = pg_backend_pid())");
+    QElapsedTimer waited;
+    waited.start();
+    while (db.scalar(older).toInt() > 0) {
+        if (waited.elapsed() > 10000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -32,4 +32,18 @@ void copyDatabases(const QString &from, const QString &to);
 // Removes the server database of the folder (when the run uses a server).
 void dropDatabases(const QString &folder);
 
+// What the engine's own integrity check finds wrong with the database of
+// the connection; empty when it is whole. Embedded: the file's integrity
+// and foreign-key checks. PostgreSQL: every B-tree index of the company's
+// schema checked against its table (amcheck), or, where that extension
+// cannot be created, every table read through.
+QStringList integrityProblems(data::Connection &db);
+
+// After a program on the same database was killed: waits (at most ten
+// seconds) until the server has ended that program's sessions, which may
+// still be running or committing what it sent before it died, so that what
+// is read next is final. At once on the embedded engine, where a killed
+// program's transaction ends with it. Returns whether they ended.
+bool waitForKilledSessions(data::Connection &db);
+
 } // namespace testsupport

@@ -243,19 +243,23 @@ void DepositDocument::cancel(const QString &number)
 {
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = dm.CompanyConnection();
-    load(number);
-    if (m_isNew || m_qpre->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
+    // The row is read again inside the transaction, so that a failure while
+    // reading it puts the document on screen back as it was.
+    data::DocumentTransaction transaction(db, {m_qpre.get()});
+    m_qpre->setParam(QStringLiteral("PNO"), number);
+    m_qpre->reopen();
+    if (m_qpre->isEmpty() || m_qpre->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
         return; // nothing live to cancel
     edit();
     const int id = m_qpre->value(QStringLiteral("Id")).toInt();
     const QString no = m_qpre->value(QStringLiteral("PreNo")).toString();
-    data::DocumentTransaction transaction(db, {m_qpre.get()});
     refuseWhenSettled(id);
     m_qpre->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
     dm.AddUserLog(app::LogDeleted, id, no);
     m_qpre->applyUpdates();
     dm.DelGLOnCancel(id, no);
     transaction.commit();
+    m_isNew = false;
 }
 
 } // namespace deposits

@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "KeptDialogs.h"
 #include "KeyPreview.h"
+#include "LikePattern.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,9 +93,8 @@ void TFrSearchAttrCode::Search()
     QData->setParam(QStringLiteral("GroupId"), AttrGroupId);
     if (!text.isEmpty()) {
         QData->SQL << (FullWord->isChecked() ? QStringLiteral("And Description = :Text")
-                                             : QStringLiteral("And Description Like :Text"));
-        QData->setParam(QStringLiteral("Text"),
-                        FullWord->isChecked() ? text : QStringLiteral("%") + text + QStringLiteral("%"));
+                                             : QStringLiteral("And Description Like :Text ESCAPE '\\'"));
+        QData->setParam(QStringLiteral("Text"), FullWord->isChecked() ? text : data::likeContains(text));
     }
     QData->open();
     if (!QData->isEmpty()) {

@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "DmConfig.h"
 #include "KeptDialogs.h"
+#include "LikePattern.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
 
@@ -16,17 +17,18 @@ namespace framework {
 namespace {
 const QString money = QStringLiteral("#,##0.00");
 
+// Typed text matches as typed: "%" and "_" find only themselves.
 QString contains(const QString &text)
 {
-    return QStringLiteral("%") + text + QStringLiteral("%");
+    return data::likeContains(text);
 }
 QString endsWith(const QString &text)
 {
-    return QStringLiteral("%") + text;
+    return data::likeEndsWith(text);
 }
 QString startsWith(const QString &text)
 {
-    return text + QStringLiteral("%");
+    return data::likeStartsWith(text);
 }
 
 QString concat(const QStringList &parts)
@@ -61,7 +63,7 @@ TFrSearchMisc::TFrSearchMisc(QWidget *parent) : TFrSearch(parent)
     setObjectName(QStringLiteral("FrSearchMisc"));
     Label3->setText(QStringLiteral("รายละเอียด"));
     QSearch->SQL = {QStringLiteral("Select Id, Code, Description From Misc"),
-                    QStringLiteral("Where (GroupCode = :GetGroup) And (Description Like :GetCode)"),
+                    QStringLiteral("Where (GroupCode = :GetGroup) And (Description Like :GetCode ESCAPE '\\')"),
                     QStringLiteral("Order By Description")};
     DgSearch->setColumns({{QStringLiteral("Description"), QStringLiteral("รายละเอียด"), 380},
                           {QStringLiteral("Code"), QStringLiteral("รหัส"), 100}});
@@ -102,7 +104,7 @@ void TFrSearchCompanyBank::FormShow()
 void TFrSearchCompanyBank::BtSearchClick()
 {
     QSearch->SQL = {QStringLiteral("Select Id, BankCode, BankName, AccountNo, Blocked From CompanyBank"),
-                    QStringLiteral("Where (BankName Like :GetName)")};
+                    QStringLiteral("Where (BankName Like :GetName ESCAPE '\\')")};
     if (ActiveOnly)
         QSearch->SQL << QStringLiteral("And (Blocked<>'Y')");
     QSearch->SQL << QStringLiteral("Order By BankName");
@@ -130,9 +132,10 @@ TFrSearchProject::TFrSearchProject(QWidget *parent) : TFrSearch(parent)
     HeaderLayout->insertWidget(2, codeLabel);
     HeaderLayout->insertWidget(3, EdCode);
     HeaderLayout->insertWidget(4, CbStatus);
-    QSearch->SQL = {QStringLiteral("Select id, code, description, Blocked, Closed From Project"),
-                    QStringLiteral("Where (description like :getdesc) And (Code like :GetCode)"), QString(),
-                    QStringLiteral("Order By code")};
+    QSearch->SQL = {
+        QStringLiteral("Select id, code, description, Blocked, Closed From Project"),
+        QStringLiteral("Where (description like :getdesc ESCAPE '\\') And (Code like :GetCode ESCAPE '\\')"), QString(),
+        QStringLiteral("Order By code")};
     DgSearch->setColumns({{QStringLiteral("code"), QStringLiteral("รหัส"), 100},
                           {QStringLiteral("description"), QStringLiteral("รายละเอียด"), 280},
                           {QStringLiteral("Closed"), QStringLiteral("ปิด"), 40},
@@ -174,7 +177,7 @@ TFrSearchPrettyCash::TFrSearchPrettyCash(QWidget *parent) : TFrSearch(parent)
     setWindowTitle(QStringLiteral("ค้นหารหัสเงินสดย่อย"));
     Label3->setText(QStringLiteral("รายละเอียด"));
     QSearch->SQL = {QStringLiteral("Select Id, code, description From prettycash"),
-                    QStringLiteral("Where (description like :getdesc)"), QStringLiteral("Order By code")};
+                    QStringLiteral("Where (description like :getdesc ESCAPE '\\')"), QStringLiteral("Order By code")};
     DgSearch->setColumns({{QStringLiteral("code"), QStringLiteral("รหัส"), 100},
                           {QStringLiteral("description"), QStringLiteral("รายละเอียด"), 360}});
 }
@@ -198,7 +201,8 @@ TFrSearchEmployee::TFrSearchEmployee(QWidget *parent) : TFrSearch(parent)
     setWindowTitle(QStringLiteral("ค้นหารายชื่อพนักงาน"));
     Label3->setText(QStringLiteral("ชื่อ"));
     QSearch->SQL = {QStringLiteral("Select Id, code, Name From Employee"),
-                    QStringLiteral("Where (Name like :getdesc) And (Status = 'Y')"), QStringLiteral("Order By code")};
+                    QStringLiteral("Where (Name like :getdesc ESCAPE '\\') And (Status = 'Y')"),
+                    QStringLiteral("Order By code")};
     DgSearch->setColumns(
         {{QStringLiteral("code"), QStringLiteral("รหัส"), 100}, {QStringLiteral("Name"), QStringLiteral("ชื่อ"), 360}});
 }
@@ -225,7 +229,7 @@ TFrSearchFrParty::TFrSearchFrParty(const QString &table, const QString &caption,
     QSearch->SQL = {QStringLiteral("Select C.Id, C.Code, C.Name, N.Description Country, M.Description Currency"),
                     QStringLiteral("From %1 C Left Join Misc N On (N.Id = C.Country)").arg(table),
                     QStringLiteral("Left Join Misc M On (M.Id = C.Currency)"),
-                    QStringLiteral("Where (C.Name Like :GetCode)"), QStringLiteral("Order By C.Name")};
+                    QStringLiteral("Where (C.Name Like :GetCode ESCAPE '\\')"), QStringLiteral("Order By C.Name")};
     DgSearch->setColumns({{QStringLiteral("Code"), QStringLiteral("รหัส"), 80},
                           {QStringLiteral("Name"), QStringLiteral("ชื่อ"), 240},
                           {QStringLiteral("Country"), QStringLiteral("ประเทศ"), 90},
@@ -269,7 +273,7 @@ TFrSearchDeposit::TFrSearchDeposit(const QString &table, const QString &partyTab
         QStringLiteral("Fr.Remark, Fr.Delflag, Fr.Clear, Fr.BeginBalance"),
         QStringLiteral("From %1 Fr Inner Join %2 P On (P.Id = Fr.%3) /* Dont Move SQL Lines */")
             .arg(table, partyTable, partyColumn),
-        QStringLiteral("Where (Fr.PreNo Like :GetNo)"), QStringLiteral("Order By Fr.PreNo")};
+        QStringLiteral("Where (Fr.PreNo Like :GetNo ESCAPE '\\')"), QStringLiteral("Order By Fr.PreNo")};
     DgSearch->setColumns({{QStringLiteral("PreNo"), QStringLiteral("เลขที่"), 90},
                           {QStringLiteral("PreDate"), QStringLiteral("วันที่"), 75},
                           {QStringLiteral("Code"), QStringLiteral("รหัส"), 60},
@@ -291,7 +295,7 @@ void TFrSearchDeposit::BtSearchClick()
 {
     // A party code typed but not yet left counts as entered.
     partyFrame()->edit()->resolve();
-    QString where = QStringLiteral("Where (Fr.PreNo Like :GetNo)");
+    QString where = QStringLiteral("Where (Fr.PreNo Like :GetNo ESCAPE '\\')");
     const qlonglong party = scratchId(QNull, QStringLiteral("Id"));
     if (party > 0) {
         where += QStringLiteral(" And (Fr.%1 = :PartyId)").arg(m_partyColumn);
@@ -353,7 +357,7 @@ TFrSearchExIvNo::TFrSearchExIvNo(QWidget *parent) : TFrSearch(parent)
     QSearch->SQL = {QStringLiteral("Select H.Id, H.IvNo, H.IvDate, C.Code, C.Name, H.Total, H.RcptAmount,"),
                     QStringLiteral("H.DelFlag, H.Clear"),
                     QStringLiteral("From ExIvHd H Inner Join FrCustomer C On (C.Id = H.FrCustomer)"),
-                    QStringLiteral("Where (H.IvNo Like :GetNo) And (C.Code Like :GetCode)"),
+                    QStringLiteral("Where (H.IvNo Like :GetNo ESCAPE '\\') And (C.Code Like :GetCode ESCAPE '\\')"),
                     QStringLiteral("And (H.BeginBalance = :BeginFlag)"),
                     QStringLiteral("Order By H.IvNo Desc")};
     DgSearch->setColumns({{QStringLiteral("IvNo"), QStringLiteral("เลขที่"), 90},
@@ -410,7 +414,7 @@ void TFrSearchFrRc::FormShow()
                         .arg(concat({QStringLiteral("FC.Code"), QStringLiteral("' - '"), QStringLiteral("FC.Name")})),
                     QStringLiteral("FR.Delflag, FR.Clear"),
                     QStringLiteral("From FrRcHD FR Inner Join FrCustomer FC On (FC.Id = FR.FrCustomer)"),
-                    QStringLiteral("Where ((FR.RcNo Like :GetNo) Or (FC.Name Like :GetName))"),
+                    QStringLiteral("Where ((FR.RcNo Like :GetNo ESCAPE '\\') Or (FC.Name Like :GetName ESCAPE '\\'))"),
                     QStringLiteral("Order By FR.RcNo")};
 }
 
@@ -450,7 +454,7 @@ void TFrSearchFrPD::FormShow()
                         .arg(concat({QStringLiteral("Fv.Code"), QStringLiteral("' - '"), QStringLiteral("Fv.Name")})),
                     QStringLiteral("FP.Delflag, FP.Clear"),
                     QStringLiteral("From FrPDHD FP Inner Join FrVendor Fv On (Fv.Id = FP.FrVendor)"),
-                    QStringLiteral("Where (FP.PDNo Like :GetNo) And (Fv.Code Like :GetCode)"),
+                    QStringLiteral("Where (FP.PDNo Like :GetNo ESCAPE '\\') And (Fv.Code Like :GetCode ESCAPE '\\')"),
                     QStringLiteral("Order By FP.PdNo")};
 }
 
@@ -478,7 +482,7 @@ TFrSearchImNo::TFrSearchImNo(QWidget *parent) : TFrSearch(parent)
                     QStringLiteral("From ImHd H Left Join ImportLotNo L On (L.Id = H.ImportLotNo)"),
                     QStringLiteral("Inner Join FrVendor V On (V.Id = H.FrVendor)"),
                     QStringLiteral("Left Join Misc M On (M.Id = H.Currency)"),
-                    QStringLiteral("Where (H.ImNo Like :GetNo) And (V.Code Like :GetCode)"),
+                    QStringLiteral("Where (H.ImNo Like :GetNo ESCAPE '\\') And (V.Code Like :GetCode ESCAPE '\\')"),
                     QStringLiteral("And (H.BeginBalance <> :GetBegin)"),
                     QStringLiteral("Order By H.ImNo Desc")};
     DgSearch->setColumns({{QStringLiteral("ImNo"), QStringLiteral("เลขที่"), 90},
@@ -561,12 +565,15 @@ void TFrSearchWorkorder::BtSearchClick()
     data::Params &p = QSearch->params();
     p.clear();
     if (!Code->text().trimmed().isEmpty()) {
-        line = QStringLiteral("Where (WorkOrderNo Like :GNO)");
+        line = QStringLiteral("Where (WorkOrderNo Like :GNO ESCAPE '\\')");
         p.set(QStringLiteral("GNO"), contains(Code->text().trimmed()));
     }
     if (!FinishedGood->text().trimmed().isEmpty()) {
-        line += line.isEmpty() ? QStringLiteral("Where ((P.code like :finishgood) or (P.Thainame like :finishgood))")
-                               : QStringLiteral("And  ((P.code like :finishgood) or (P.Thainame like :finishgood))");
+        line += line.isEmpty()
+                    ? QStringLiteral(
+                          "Where ((P.code like :finishgood ESCAPE '\\') or (P.Thainame like :finishgood ESCAPE '\\'))")
+                    : QStringLiteral(
+                          "And  ((P.code like :finishgood ESCAPE '\\') or (P.Thainame like :finishgood ESCAPE '\\'))");
         p.set(QStringLiteral("finishgood"), contains(FinishedGood->text().trimmed()));
     }
     if (ApprovedFilter != QLatin1String("A")) {
@@ -649,11 +656,11 @@ void TFrSearchSoNoService::BtSearchClick()
     p.set(QStringLiteral("SoNo"), startsWith(Code->text().trimmed()));
     p.set(QStringLiteral("SoType"), SoType);
     if (!FaGetCustomer1->edit()->text().trimmed().isEmpty() && customer > 0) {
-        QSearch->SQL[6] =
-            QStringLiteral("WHERE (H.SoNo LIKE :SoNo) AND (H.Customer = :Customer) And (H.SoType = :SoType)");
+        QSearch->SQL[6] = QStringLiteral(
+            "WHERE (H.SoNo LIKE :SoNo ESCAPE '\\') AND (H.Customer = :Customer) And (H.SoType = :SoType)");
         p.set(QStringLiteral("Customer"), customer);
     } else {
-        QSearch->SQL[6] = QStringLiteral("WHERE (H.SoNo LIKE :SoNo) And (H.SoType = :SoType)");
+        QSearch->SQL[6] = QStringLiteral("WHERE (H.SoNo LIKE :SoNo ESCAPE '\\') And (H.SoType = :SoType)");
     }
     runSearch();
 }
@@ -783,7 +790,8 @@ TFrSearchFrMiscPdNo::TFrSearchFrMiscPdNo(QWidget *parent) : TFrSearchMiscPdNo(pa
     QSearch->SQL = {QStringLiteral("Select H.Id, H.PdNo, H.PdDate, L.Code LotNo, H.Total, H.Reference, H.Remark,"),
                     QStringLiteral("H.DelFlag, H.Posted"),
                     QStringLiteral("From FrMiscPdHd H Left Join ImportLotNo L On (L.Id = H.ImportLotNo)"),
-                    QStringLiteral("Where (H.PdNo Like :GetNo)"), QStringLiteral("Order By H.PdDate, H.PdNo Desc")};
+                    QStringLiteral("Where (H.PdNo Like :GetNo ESCAPE '\\')"),
+                    QStringLiteral("Order By H.PdDate, H.PdNo Desc")};
     DgSearch->setColumns({{QStringLiteral("PdNo"), QStringLiteral("เลขที่"), 90},
                           {QStringLiteral("PdDate"), QStringLiteral("วันที่"), 75},
                           {QStringLiteral("LotNo"), QStringLiteral("Lot"), 70},
@@ -801,7 +809,7 @@ TFrSearchWHTAX::TFrSearchWHTAX(QWidget *parent) : TFrSearch(parent)
     Label3->setText(QStringLiteral("เลขที่"));
     ReturnField = QStringLiteral("Code");
     QSearch->SQL = {QStringLiteral("Select Id, Code, WhTaxDate, Total, HoldingTotal, VName From HoldingTAX"),
-                    QStringLiteral("Where (code like :getcode)")};
+                    QStringLiteral("Where (code like :getcode ESCAPE '\\')")};
     DgSearch->setColumns({{QStringLiteral("Code"), QStringLiteral("เลขที่"), 90},
                           {QStringLiteral("WhTaxDate"), QStringLiteral("วันที่"), 75},
                           {QStringLiteral("VName"), QStringLiteral("ชื่อ"), 180},

@@ -6,6 +6,7 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "KeyPreview.h"
+#include "LikePattern.h"
 #include "LookupFrames.h"
 
 #include <QGridLayout>
@@ -203,12 +204,12 @@ void TFrSearchVendor::Search()
     const QString contact = c.dialect().selectTop(1, QStringLiteral("Name from vendorcontact where vendor = V.Id"));
     QStringList sql = {
         QStringLiteral("Select V.Id, V.Code, V.Name, V.Remark, V.PhoneNo, V.FaxNo, (%1) Attention").arg(contact),
-        QStringLiteral("From Vendor V"), QStringLiteral("Where (V.Code Like :VendorCode)")};
-    p.set(QStringLiteral("VendorCode"), VendorCode->text().trimmed() + QStringLiteral("%"));
+        QStringLiteral("From Vendor V"), QStringLiteral("Where (V.Code Like :VendorCode ESCAPE '\\')")};
+    p.set(QStringLiteral("VendorCode"), data::likeStartsWith(VendorCode->text().trimmed()));
     const QString name = VendorName->text().trimmed();
     if (!name.isEmpty()) {
-        sql << QStringLiteral("And (V.Name Like :VendorName)");
-        p.set(QStringLiteral("VendorName"), QStringLiteral("%") + name + QStringLiteral("%"));
+        sql << QStringLiteral("And (V.Name Like :VendorName ESCAPE '\\')");
+        p.set(QStringLiteral("VendorName"), data::likeContains(name));
     }
     if (!IncludeBlocked)
         sql << QStringLiteral("And (V.Blocked <> 'Y')");
@@ -363,32 +364,34 @@ void TF_SearchCustomer::Search()
                                       : QStringLiteral("Where(C.Blocked='N' )")};
     const QString province = FaGetProvince1->edit()->text().trimmed();
     if (!province.isEmpty()) {
-        sql << QStringLiteral("And (P.Code Like :ProvinceCode)");
-        p.set(QStringLiteral("ProvinceCode"), province + QStringLiteral("%"));
+        sql << QStringLiteral("And (P.Code Like :ProvinceCode ESCAPE '\\')");
+        p.set(QStringLiteral("ProvinceCode"), data::likeStartsWith(province));
     }
     const QString salesman = FaGetSalesman1->edit()->text().trimmed();
     if (!salesman.isEmpty()) {
-        sql << QStringLiteral("And (S.Code Like :SalesCode)");
-        p.set(QStringLiteral("SalesCode"), salesman + QStringLiteral("%"));
+        sql << QStringLiteral("And (S.Code Like :SalesCode ESCAPE '\\')");
+        p.set(QStringLiteral("SalesCode"), data::likeStartsWith(salesman));
     }
     const struct {
         QLineEdit *edit;
         QString line, param;
         bool contains, trim;
     } filters[] = {
-        {CustomerCode, QStringLiteral("And (C.Code Like :CusCode)"), QStringLiteral("CusCode"), false, true},
-        {PhoneNo, QStringLiteral("  And (C.PhoneNo Like :Phone)"), QStringLiteral("Phone"), true, true},
-        {Fax, QStringLiteral("  And (C.FaxNo Like :Fax)"), QStringLiteral("Fax"), true, true},
-        {CustomerName, QStringLiteral("  And (C.Name Like :CusName)"), QStringLiteral("CusName"), true, true},
-        {CustomerNameEng, QStringLiteral("  And (C.Nameeng Like :CusNameEng)"), QStringLiteral("CusNameEng"), true,
-         false}};
+        {CustomerCode, QStringLiteral("And (C.Code Like :CusCode ESCAPE '\\')"), QStringLiteral("CusCode"), false,
+         true},
+        {PhoneNo, QStringLiteral("  And (C.PhoneNo Like :Phone ESCAPE '\\')"), QStringLiteral("Phone"), true, true},
+        {Fax, QStringLiteral("  And (C.FaxNo Like :Fax ESCAPE '\\')"), QStringLiteral("Fax"), true, true},
+        {CustomerName, QStringLiteral("  And (C.Name Like :CusName ESCAPE '\\')"), QStringLiteral("CusName"), true,
+         true},
+        {CustomerNameEng, QStringLiteral("  And (C.Nameeng Like :CusNameEng ESCAPE '\\')"),
+         QStringLiteral("CusNameEng"), true, false}};
     for (const auto &f : filters) {
         const QString text = f.edit->text().trimmed();
         if (text.isEmpty())
             continue;
         const QString value = f.trim ? text : f.edit->text();
         sql << f.line;
-        p.set(f.param, (f.contains ? QStringLiteral("%") : QString()) + value + QStringLiteral("%"));
+        p.set(f.param, f.contains ? data::likeContains(value) : data::likeStartsWith(value));
     }
     addAttrRanges(sql, p, FaSelectCustomerAttr1->ranges(), QStringLiteral("C.Id"), QStringLiteral("Customer"),
                   QStringLiteral("CustomerAttribute"));
@@ -431,8 +434,9 @@ TF_SearchMisc::TF_SearchMisc(QWidget *parent) : TFrPickDialog(parent)
     layout->addLayout(buttons);
     connect(Bok, &QPushButton::clicked, this, [this] { done(Accepted); });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(Rejected); });
-    Query->SQL = {QStringLiteral("select id,code,groupcode,description  from misc where (groupcode=:inputgroup)  and "
-                                 "((description like :inputname)  or (code like :inputname)) order by Code")};
+    Query->SQL = {QStringLiteral(
+        "select id,code,groupcode,description  from misc where (groupcode=:inputgroup)  and "
+        "((description like :inputname ESCAPE '\\')  or (code like :inputname ESCAPE '\\')) order by Code")};
     connect(ListData, &DbGrid::titleClicked, this, [this](int, const QString &, int sourceColumn) {
         if (isUnsortable(*Query, sourceColumn,
                          {QStringLiteral("REMARK"), QStringLiteral("REFERENCE"), QStringLiteral("MEMO")}))
@@ -453,7 +457,7 @@ void TF_SearchMisc::prepareShow()
 void TF_SearchMisc::Search()
 {
     Query->setParam(QStringLiteral("inputgroup"), MiscGroup);
-    Query->setParam(QStringLiteral("inputname"), QStringLiteral("%") + EnterString->text() + QStringLiteral("%"));
+    Query->setParam(QStringLiteral("inputname"), data::likeContains(EnterString->text()));
     Query->open();
     if (!Query->isEmpty())
         ListData->setCurrentRow(0);
@@ -549,11 +553,12 @@ void TF_SearchSalesman::Search()
                                        QStringLiteral("Order By S.SurName"), QStringLiteral("Order By M.Description")};
     Query->SQL = {QStringLiteral("Select S.Code, S.Name, S.Surname, M.Description From Salesman S"),
                   QStringLiteral("Inner Join Misc M On (M.GroupCode  = 'DEPARTMENT') And (M.Id = S.Department)"),
-                  QStringLiteral("Where (S.Code Like :SCode) And (S.Name Like :SName) And (S.SurName Like :SSurname)"),
+                  QStringLiteral("Where (S.Code Like :SCode ESCAPE '\\') And (S.Name Like :SName ESCAPE '\\') And "
+                                 "(S.SurName Like :SSurname ESCAPE '\\')"),
                   orders.value(SortChoice)};
-    Query->setParam(QStringLiteral("SCode"), SCode->text() + QStringLiteral("%"));
-    Query->setParam(QStringLiteral("SName"), QStringLiteral("%") + SName->text() + QStringLiteral("%"));
-    Query->setParam(QStringLiteral("SSurname"), QStringLiteral("%") + SSurname->text() + QStringLiteral("%"));
+    Query->setParam(QStringLiteral("SCode"), data::likeStartsWith(SCode->text()));
+    Query->setParam(QStringLiteral("SName"), data::likeContains(SName->text()));
+    Query->setParam(QStringLiteral("SSurname"), data::likeContains(SSurname->text()));
     openQuery();
 }
 

@@ -7,10 +7,10 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "DocumentGrid.h"
+#include "FocusedEditor.h"
 #include "Fr_DocPrintForm.h"
 #include "Fr_GetPurcTax.h"
 #include "Fr_WHTAX.h"
-#include "IdLookupEdit.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
@@ -276,7 +276,7 @@ void TFrApPaid::bindControls()
     DgDt->setDataSet(&m_document->QDt());
     DgDt->setFooterVisible(true);
     DgDt->setFooterHeight(24);
-    DgDt->setAlternateRowColour(QColor(0xFF, 0xFB, 0xF0)); // the value 16776176
+    DgDt->setAlternateRowColour(QColor(0xF0, 0xFB, 0xFF)); // 16776176: red F0, green FB, blue FF
     DgDt->deletePrompt = QStringLiteral("ลบรายการ ?");
 }
 
@@ -666,17 +666,9 @@ void TFrApPaid::AcWhTaxExecute()
 
 // ---- save and cancel ---------------------------------------------------------
 
-void TFrApPaid::postFocusedEditor()
+void TFrApPaid::postEditors()
 {
-    QWidget *w = QApplication::focusWidget();
-    if (auto *e = qobject_cast<CalcEdit *>(w))
-        e->post();
-    else if (auto *d = qobject_cast<DbDateEdit *>(w))
-        d->post();
-    else if (auto *t = qobject_cast<DbEdit *>(w))
-        t->post();
-    else if (auto *code = qobject_cast<TKIdLookup *>(w))
-        code->resolve();
+    framework::postFocusedEditor();
     DgDt->commitEditor();
     if (!m_document->QHd().isEmpty())
         m_document->QHd().setValue(QStringLiteral("OtherMemo"), DBMemo1->toPlainText());
@@ -705,7 +697,7 @@ void TFrApPaid::AcSaveExecute()
     if (!AcSave->isEnabled())
         return;
     Reference->setFocus();
-    postFocusedEditor();
+    postEditors();
     QString number;
     try {
         // Refusals are told before the question is asked; the save checks again.

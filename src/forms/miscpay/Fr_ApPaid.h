@@ -118,7 +118,8 @@ protected:
     void fillSubTypes();
     void lookUpNumbering();
     void setNumberEntryEnabled(bool enabled);
-    void postFocusedEditor();
+    // Writes the focused editor, the open grid cell and the memo into the payment.
+    void postEditors();
     // The refusal's message, then the focus on its control or line cell.
     void showRefusal(const PaymentRefused &refused);
     void applyStateToActions();

@@ -257,21 +257,23 @@ bool MiscPayDocument::setLineCode(int row, const QString &code)
             ? QStringLiteral("SELECT Id, Code, Description, 0 Rate FROM Expense WHERE Code = :GetNo AND Blocked = 'N'")
             : QStringLiteral("SELECT Id, Code, Description, Rate FROM WithHoldingTax WHERE Code = :GetNo AND "
                              "UPPER(RcPd) = 'P'");
-    QSqlQuery q = app::TDM::instance().CompanyConnection().run(sql, p);
-    if (!q.next()) {
+    // Read through the connection's prepared statements: the save checks every line again.
+    QStringList names;
+    QVector<QVariant> found;
+    if (!app::TDM::instance().CompanyConnection().readRow(sql, p, &names, &found)) {
         for (const char *f : {"PdDocId", "DocNo", "Description", "DocAmount", "PaidAmount"})
             dt.setValue(row, QString::fromLatin1(f), QVariant());
         return false;
     }
     const QVariant held = dt.value(row, QStringLiteral("PdDocId"));
-    if (held.isNull() || q.value(0).toInt() != held.toInt()) {
-        dt.setValue(row, QStringLiteral("PdDocId"), q.value(0).toInt());
-        dt.setValue(row, QStringLiteral("DocNo"), q.value(1).toString());
-        dt.setValue(row, QStringLiteral("Description"), q.value(2).toString());
+    if (held.isNull() || found[0].toInt() != held.toInt()) {
+        dt.setValue(row, QStringLiteral("PdDocId"), found[0].toInt());
+        dt.setValue(row, QStringLiteral("DocNo"), found[1].toString());
+        dt.setValue(row, QStringLiteral("Description"), found[2].toString());
         dt.setValue(row, QStringLiteral("DocAmount"), 0);
         dt.setValue(row, QStringLiteral("PaidAmount"), 0);
     }
-    dt.setValue(row, QStringLiteral("TaxRate"), q.value(3).toDouble());
+    dt.setValue(row, QStringLiteral("TaxRate"), found[3].toDouble());
     return true;
 }
 
@@ -279,11 +281,15 @@ bool MiscPayDocument::setLineDepartment(int row, const QString &code)
 {
     data::Params p;
     p.set(QStringLiteral("GetCode"), code.trimmed());
-    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
-        QStringLiteral("SELECT Id, Code FROM Misc WHERE UPPER(GroupCode) = 'DEPARTMENT' AND Code = :GetCode"), p);
-    const bool found = !code.trimmed().isEmpty() && q.next();
-    m_dt->setValue(row, QStringLiteral("Department"), found ? q.value(0) : QVariant());
-    m_dt->setValue(row, QStringLiteral("DepartCode"), found ? q.value(1) : QVariant());
+    QStringList names;
+    QVector<QVariant> values;
+    const bool found = !code.trimmed().isEmpty() &&
+                       app::TDM::instance().CompanyConnection().readRow(
+                           QStringLiteral("SELECT Id, Code FROM Misc WHERE UPPER(GroupCode) = 'DEPARTMENT' AND "
+                                          "Code = :GetCode"),
+                           p, &names, &values);
+    m_dt->setValue(row, QStringLiteral("Department"), found ? values[0] : QVariant());
+    m_dt->setValue(row, QStringLiteral("DepartCode"), found ? values[1] : QVariant());
     return found;
 }
 
@@ -507,9 +513,11 @@ void MiscPayDocument::recheckStoredState(int id)
 {
     data::Params p;
     p.set(QStringLiteral("Id"), id);
-    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
-        QStringLiteral("SELECT DelFlag, Posted FROM FrMiscPdHd WHERE Id = :Id"), p);
-    if (!q.next() || isYes(q.value(0)) || isYes(q.value(1)))
+    QStringList names;
+    QVector<QVariant> now;
+    if (!app::TDM::instance().CompanyConnection().readRow(
+            QStringLiteral("SELECT DelFlag, Posted FROM FrMiscPdHd WHERE Id = :Id"), p, &names, &now) ||
+        isYes(now[0]) || isYes(now[1]))
         refuse(QString::fromUtf8(ChangedByOtherText));
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace data {
+class Connection;
+class DataSet;
+} // namespace data
+
+// Views of the database and of a window that tests compare before and after
+// a save that was made to fail.
+namespace testsupport {
+
+// The tables a save or cancel of any document kind may write: headers,
+// lines, numbering, the user log, the ledger, and the documents whose
+// settled amounts receipts and payments change.
+QStringList documentTables();
+
+// Every row of each table, in key order, reduced to one line per table
+// ("FrPreRcpt 3 rows 9f2c..."): two lists are equal exactly when nothing
+// in those tables changed, and a difference names the table.
+QStringList tableDigests(data::Connection &db, const QStringList &tables = documentTables());
+
+// Each row of the data set with its state and every value, as text (an
+// empty text written as no value); rows without any value are left out.
+QStringList dataSetRows(const data::DataSet &set);
+
+// What the window shows the user: the text of every line edit (the number
+// of an amount edit, whatever its display format), spin box and combo box
+// and the state of every check box, in widget order.
+QStringList screenContents(const QWidget *window);
+
+} // namespace testsupport
