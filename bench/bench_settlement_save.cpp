@@ -26,31 +26,11 @@
 #include <QSqlDriver>
 #include <cstdio>
 #include <ctime>
-#include <sqlite3.h>
+#include "StatementTrace.h"
 
 namespace {
 
 constexpr int Lines = 50;
-QStringList g_trace;
-
-int traceStatement(unsigned, void *, void *stmt, void *text)
-{
-    if (QByteArray(static_cast<const char *>(text)).startsWith("--"))
-        return 0; // trigger programs run again by themselves
-    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
-    if (sql) {
-        g_trace.append(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-    }
-    return 0;
-}
-
-sqlite3 *handleOf(data::Connection &c)
-{
-    const QVariant h = c.database().driver()->handle();
-    return *static_cast<sqlite3 *const *>(h.data());
-}
-
 // CPU time of this thread: on a machine shared with other work the wall
 // time of either side swings with the load, its CPU time much less.
 qint64 threadCpuNs()
