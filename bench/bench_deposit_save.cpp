@@ -17,11 +17,11 @@
 #include "Dm.h"
 #include "TestEnvironment.h"
 
+#include "StatementTrace.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <cstdio>
-#include "StatementTrace.h"
 
 namespace {
 

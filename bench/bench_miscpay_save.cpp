@@ -17,12 +17,12 @@
 #include "MiscPayDocument.h"
 #include "TestEnvironment.h"
 
+#include "StatementTrace.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <cstdio>
-#include "StatementTrace.h"
 
 namespace {
 

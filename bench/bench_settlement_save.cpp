@@ -20,13 +20,13 @@
 #include "SettlementDocument.h"
 #include "TestEnvironment.h"
 
+#include "StatementTrace.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <cstdio>
 #include <ctime>
-#include "StatementTrace.h"
 
 namespace {
 
