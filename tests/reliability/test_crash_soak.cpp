@@ -3,9 +3,11 @@
 #include "DepositDocument.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "DocumentAudit.h"
 #include "IncomeLines.h"
 #include "MiscPayDocument.h"
 #include "Prompter.h"
+#include "SettlementDocument.h"
 #include "TestDatabases.h"
 #include "TestEnvironment.h"
 #include "WHTaxDocument.h"
@@ -15,13 +17,17 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 // A program saving and cancelling documents of every kind is killed
 // (SIGKILL) at random moments; after each kill the database must be whole:
 // it passes the engine's integrity check, no document is half written,
-// every committed document has its log row and balanced voucher, and each
-// number series holds every number once without gaps.
+// every committed document has its log row and balanced voucher, each
+// number series holds every number once without gaps, and every invoice,
+// import document and deposit has settled what its live receipt and
+// payment lines say, never more than its total.
 //
 // FRTRADE_SOAK_KILLS sets the number of kills (40 by default) and
 // FRTRADE_SOAK_SEED the random seed (printed, to repeat a run);
@@ -30,6 +36,8 @@
 namespace {
 
 const char *const WorkerVariable = "FRTRADE_SOAK_WORKER";
+// The document kinds the worker saves in turn.
+const int Kinds = 8;
 
 data::Connection &db()
 {
@@ -118,6 +126,103 @@ void savePayment(int round)
     }
 }
 
+double cents(double amount)
+{
+    return std::round(amount * 100) / 100;
+}
+
+// A document a receipt or payment line may settle: its number and what is
+// left open of it.
+struct OpenDocument {
+    QString number;
+    double open = 0;
+};
+
+// One of the open dollar documents of party 1 of that line type, chosen by
+// the round; none when every one is settled.
+OpenDocument openDocument(const QString &type, int round)
+{
+    static const QHash<QString, QString> sql{
+        {"I", "select IvNo, Total - RcptAmount from EXIVHD where FrCustomer = 1 and Currency = 1 and DelFlag = 'N' "
+              "and Clear = 'N' and Total > RcptAmount order by Id"},
+        {"P", "select PreNo, PreAmount + RcPtAmount from FrPreRcpt where FrCustomer = 1 and Currency = 1 and "
+              "Delflag = 'N' and Clear = 'N' and PreAmount + RcPtAmount > 0 order by Id"},
+        {"M", "select ImNo, Total - PaidAmount from IMHD where FrVendor = 1 and Currency = 1 and DelFlag = 'N' and "
+              "Clear = 'N' and Total > PaidAmount order by Id"},
+        {"D", "select PreNo, PreAmount + PaidAmount from FrPrePaid where FrVendor = 1 and Currency = 1 and "
+              "Delflag = 'N' and Clear = 'N' and PreAmount + PaidAmount > 0 order by Id"},
+    };
+    QSqlQuery q = db().run(sql.value(type));
+    QList<OpenDocument> open;
+    while (q.next())
+        open.append({q.value(0).toString(), cents(q.value(1).toDouble())});
+    return open.isEmpty() ? OpenDocument() : open.at(round % open.size());
+}
+
+// A line settling part of that document, as the window fills it.
+void addSettlementLine(receipts::SettlementDocument &doc, const QString &type, const OpenDocument &settled,
+                       double amount)
+{
+    data::DataSet &d = doc.QDT();
+    const int row = d.recordCount() == 1 && d.value(0, doc.kind().lineType).isNull() ? 0 : d.append();
+    d.setValue(row, doc.kind().lineType, type);
+    d.setValue(row, QStringLiteral("DocNo"), settled.number);
+    if (!doc.takeLineDocument(row, settled.number) || d.value(row, doc.kind().lineDocId).isNull())
+        throw std::runtime_error(qPrintable(settled.number + QStringLiteral(" cannot be settled")));
+    d.setValue(row, doc.kind().lineSettled, amount);
+}
+
+// A receipt of customer 1 (payment to vendor 1) in dollars settling part of
+// an open invoice (import document), now and then less part of a deposit.
+void saveSettlement(const QString &docKind, int round)
+{
+    receipts::SettlementKind kind;
+    receipts::SettlementKind::forDocKind(docKind, &kind);
+    app::TDM::instance().GetDocumentLength(kind.docCode);
+    receipts::SettlementDocument doc(kind);
+    doc.load(QString());
+    doc.edit();
+    data::DataSet &h = doc.QHD();
+    h.setValue(kind.date, QDateTime(QDate::currentDate(), QTime()));
+    h.setValue(kind.party, 1);
+    h.setValue(QStringLiteral("Currency"), 1);
+    h.setValue(kind.exchange, 35.25);
+    h.setValue(QStringLiteral("CompanyBank"), 1);
+    h.setValue(QStringLiteral("Discount"), 0.0);
+    h.setValue(QStringLiteral("OverAmount"), 0.0);
+    const OpenDocument invoice = openDocument(kind.invoiceType, round);
+    if (invoice.number.isEmpty())
+        throw std::runtime_error("no open document left to settle");
+    const double settled = std::min(invoice.open, cents(5 + (round * 37 % 4000) / 100.0));
+    addSettlementLine(doc, kind.invoiceType, invoice, settled);
+    double amount = settled;
+    if (round % 5 == 3) {
+        const OpenDocument deposit = openDocument(kind.depositType, round);
+        const double taken = std::min(deposit.open, cents(settled / 2));
+        if (!deposit.number.isEmpty() && taken > 0) {
+            addSettlementLine(doc, kind.depositType, deposit, -taken);
+            amount = cents(settled - taken);
+        }
+    }
+    h.setValue(kind.amount, amount);
+    h.setValue(kind.charge, amount * 35.25 > 20 ? 10.0 : 0.0);
+    const QString number = doc.save().trimmed();
+    std::printf("saved %s\n", qPrintable(number));
+    if (round % 4 == 1 && settled > 1) { // the invoice line lowered by 0.50
+        doc.load(number);
+        doc.edit();
+        doc.QDT().setValue(0, kind.lineSettled, settled - 0.5);
+        h.setValue(kind.amount, cents(amount - 0.5));
+        h.setValue(QStringLiteral("Remark"), QStringLiteral("modified %1").arg(round));
+        doc.save();
+    }
+    if (round % 3 == 2) {
+        doc.load(number);
+        doc.cancel();
+        std::printf("cancelled %s\n", qPrintable(number));
+    }
+}
+
 // Saves documents of every kind in turn until it is killed.
 int runWorker(int first)
 {
@@ -134,24 +239,30 @@ int runWorker(int first)
         std::printf("ready\n");
         std::fflush(stdout);
         for (int round = first;; ++round) {
-            switch (round % 6) {
+            switch (round % Kinds) {
             case 0:
-                saveDeposit(QStringLiteral("R"), round / 6);
+                saveDeposit(QStringLiteral("R"), round / Kinds);
                 break;
             case 1:
-                saveDeposit(QStringLiteral("P"), round / 6);
+                saveDeposit(QStringLiteral("P"), round / Kinds);
                 break;
             case 2:
-                saveCertificate(round / 6);
+                saveCertificate(round / Kinds);
                 break;
             case 3:
-                saveDeposit(QStringLiteral("BR"), round / 6);
+                saveSettlement(QStringLiteral("R"), round / Kinds);
                 break;
             case 4:
-                savePayment(round / 6);
+                saveDeposit(QStringLiteral("BR"), round / Kinds);
+                break;
+            case 5:
+                savePayment(round / Kinds);
+                break;
+            case 6:
+                saveDeposit(QStringLiteral("BP"), round / Kinds);
                 break;
             default:
-                saveDeposit(QStringLiteral("BP"), round / 6);
+                saveSettlement(QStringLiteral("P"), round / Kinds);
                 break;
             }
             std::fflush(stdout);
@@ -178,13 +289,39 @@ const QList<Series> &allSeries()
         {"FrPrePaid", "PreNo", "Delflag", "FRPREPAID"},
         {"HoldingTAX", "Code", QString(), "HOLDINGTAX", false},
         {"FrMiscPdHd", "PdNo", "DelFlag", "FRMISCPAID-EP"},
+        {"FrRCHD", "RcNo", "Delflag", "FRRC"},
+        {"FrPDHD", "PDNo", "Delflag", "FRPD"},
     };
     return s;
+}
+
+// The receipt or payment kind of a header table; none for other tables.
+using Settlement = receipts::SettlementKind;
+const Settlement *settlementOf(const QString &table)
+{
+    static const QHash<QString, Settlement> kinds = [] {
+        QHash<QString, Settlement> k;
+        for (const QString &docKind : {QStringLiteral("R"), QStringLiteral("P")}) {
+            Settlement kind;
+            Settlement::forDocKind(docKind, &kind);
+            k.insert(kind.headerTable, kind);
+        }
+        return k;
+    }();
+    const auto it = kinds.constFind(table);
+    return it == kinds.cend() ? nullptr : &*it;
 }
 
 int scalarInt(const QString &sql, const data::Params &p = {})
 {
     return db().scalar(sql, p).toInt();
+}
+
+// The letters a number starts with ("RC" of "RC26-0000012"): its series.
+QString seriesOf(const QString &number)
+{
+    static const QRegularExpression letters(QStringLiteral("^\\s*([A-Za-z]*)"));
+    return letters.match(number).captured(1);
 }
 
 int trailingNumber(const QString &number)
@@ -206,6 +343,27 @@ int lastNoOf(const QString &code)
     p.set(QStringLiteral("C"), code);
     p.set(QStringLiteral("Y"), QDate::currentDate().year());
     return scalarInt(QStringLiteral("select LastNo from DocumentNo where Code = :C and DocYear = :Y"), p);
+}
+
+// Open dollar invoices of customer 1 and import documents of vendor 1 for
+// the receipts and payments of the run to settle: small ones that are
+// settled in full during a run, and one that never runs out.
+void seedOpenDocuments()
+{
+    data::Params p;
+    p.set(QStringLiteral("Today"), QDateTime(QDate::currentDate(), QTime()));
+    for (int n = 1; n <= 11; ++n) {
+        p.set(QStringLiteral("No"), QStringLiteral("SOAK-%1").arg(n, 3, 10, QLatin1Char('0')));
+        p.set(QStringLiteral("Total"), n <= 10 ? 300.0 : 10000000.0);
+        db().execute(QStringLiteral("insert into EXIVHD (IvNo, IvDate, FrCustomer, Reference, Currency, ExRate, "
+                                    "Total, DelFlag, BeginBalance) values (:No, :Today, 1, 'soak', 1, 35, :Total, "
+                                    "'N', 'N')"),
+                     p);
+        db().execute(QStringLiteral("insert into IMHD (ImNo, ImDate, FrVendor, Reference, Currency, ExRate, Total, "
+                                    "DelFlag, BeginBalance) values (:No, :Today, 1, 'soak', 1, 35, :Total, 'N', "
+                                    "'N')"),
+                     p);
+    }
 }
 
 Baseline takeBaseline()
@@ -276,6 +434,13 @@ class TestCrashSoak : public QObject {
                 if (s.table == "FrMiscPdHd")
                     QVERIFY2(scalarInt("select count(*) from FrMiscPdDt where FrMiscPdHd = :Id", d) == 2,
                              qPrintable(number + ": a payment without both its lines" + after));
+                if (const Settlement *k = settlementOf(s.table))
+                    QVERIFY2(scalarInt(QString("select count(*) from %1 h where Id = :Id and exists (select 1 from "
+                                               "%2 where %3 = h.Id) and round(%4 - (select sum(%5) from %2 where %3 "
+                                               "= h.Id) + Discount - OverAmount, 2) = 0")
+                                           .arg(k->headerTable, k->lineTable, k->lineHeader, k->amount, k->lineSettled),
+                                       d) == 1,
+                             qPrintable(number + ": its lines are missing or do not add up to it" + after));
                 const int vouchers = scalarInt("select count(*) from GLHd where GLFromDocId = :Id and "
                                                "trim(GLFromDocNo) = :No",
                                                d);
@@ -302,6 +467,22 @@ class TestCrashSoak : public QObject {
                                  after));
             }
         }
+        // No receipt or payment line without its header, nor one naming a
+        // document that is not there.
+        for (const QString &kind : {QString("R"), QString("P")}) {
+            const Settlement &k = *settlementOf(kind == "R" ? "FrRCHD" : "FrPDHD");
+            QCOMPARE(scalarInt(QString("select count(*) from %1 d where not exists (select 1 from %2 h where h.Id = "
+                                       "d.%3)")
+                                   .arg(k.lineTable, k.headerTable, k.lineHeader)),
+                     0);
+            QCOMPARE(scalarInt(QString("select count(*) from %1 d where not exists (select 1 from %2 where Id = "
+                                       "d.%3) and not exists (select 1 from %4 where Id = d.%3)")
+                                   .arg(k.lineTable, kind == "R" ? "EXIVHD" : "IMHD", k.lineDocId,
+                                        kind == "R" ? "FrPreRcpt" : "FrPrePaid")),
+                     0);
+        }
+        const QStringList settled = testsupport::settledAmountProblems(db());
+        QVERIFY2(settled.isEmpty(), qPrintable(settled.join("; ") + after));
         // A number printed as saved was committed: it is there, or it was
         // deleted afterwards.
         for (const QString &n : printedSaved)
@@ -342,9 +523,11 @@ private slots:
                                  : QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         testsupport::TestEnvironment env;
+        seedOpenDocuments();
         const Baseline baseline = takeBaseline();
         QStringList printedSaved;
         int saved = 0, cancelled = 0;
+        QMap<QString, QPair<int, int>> bySeries; // number prefix -> saved, cancelled or deleted
         QElapsedTimer clock;
         clock.start();
         for (int kill = 1; kill <= kills; ++kill) {
@@ -352,7 +535,9 @@ private slots:
             data::Connection::closeAll();
             QProcess worker;
             QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-            e.insert(WorkerVariable, QString::number(random.bounded(6)));
+            // The first round at random: the first document of a worker may be
+            // one that is modified or cancelled.
+            e.insert(WorkerVariable, QString::number(random.bounded(Kinds * 600)));
             worker.setProcessEnvironment(e);
             worker.setWorkingDirectory(env.workingFolder());
             worker.start(QCoreApplication::applicationFilePath(), {});
@@ -376,8 +561,10 @@ private slots:
                 if (line.startsWith("saved ")) {
                     printedSaved << line.mid(6);
                     ++saved;
+                    ++bySeries[seriesOf(line.mid(6))].first;
                 } else if (line.startsWith("cancelled ") || line.startsWith("deleted ")) {
                     ++cancelled;
+                    ++bySeries[seriesOf(line.section(' ', 1))].second;
                 }
             }
             checkWhole(baseline, printedSaved, kill);
@@ -389,6 +576,10 @@ private slots:
         qInfo("crash soak on the %s engine: %d kills survived, %d documents saved and %d cancelled or deleted "
               "between them, %.1f s (seed %u)",
               qPrintable(testsupport::engineName()), kills, saved, cancelled, clock.elapsed() / 1000.0, seed);
+        QStringList series;
+        for (auto it = bySeries.cbegin(); it != bySeries.cend(); ++it)
+            series << QString("%1 %2/%3").arg(it.key()).arg(it->first).arg(it->second);
+        qInfo("saved/cancelled by number prefix: %s", qPrintable(series.join(", ")));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DataSet.h"
 #include "DataWidgets.h"
+#include "Money.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -59,6 +60,53 @@ QStringList dataSetRows(const data::DataSet &set)
         }
         if (!blank) // a line started and left empty holds nothing the user entered
             out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList settledAmountProblems(data::Connection &db)
+{
+    // A deposit's lines carry negative amounts: it is used up when they
+    // reach -PreAmount.
+    struct Settled {
+        const char *table, *number, *total, *settled;
+        int sign;
+        const char *lineTable, *header, *headerColumn, *prefix, *type;
+    };
+    static const Settled kinds[] = {
+        {"EXIVHD", "IvNo", "Total", "RcptAmount", 1, "FrRcDt", "FrRCHD", "FrRcHD", "Rc", "I"},
+        {"FrPreRcpt", "PreNo", "PreAmount", "RcPtAmount", -1, "FrRcDt", "FrRCHD", "FrRcHD", "Rc", "P"},
+        {"IMHD", "ImNo", "Total", "PaidAmount", 1, "FrPDDT", "FrPDHD", "FrPDHD", "PD", "M"},
+        {"FrPrePaid", "PreNo", "PreAmount", "PaidAmount", -1, "FrPDDT", "FrPDHD", "FrPDHD", "PD", "D"},
+    };
+    QStringList out;
+    for (const Settled &k : kinds) {
+        QSqlQuery q = db.run(QStringLiteral("SELECT t.%1, t.%2, t.%3, t.Clear, (SELECT COALESCE(SUM(d.%6DocAmount), 0) "
+                                            "FROM %4 d JOIN %5 h ON h.Id = d.%7 WHERE upper(d.%6DocType) = '%8' AND "
+                                            "d.%6DocId = t.Id AND h.Delflag <> 'Y') FROM %9 t ORDER BY t.Id")
+                                 .arg(QLatin1String(k.number), QLatin1String(k.total), QLatin1String(k.settled),
+                                      QLatin1String(k.lineTable), QLatin1String(k.header), QLatin1String(k.prefix),
+                                      QLatin1String(k.headerColumn), QLatin1String(k.type), QLatin1String(k.table)));
+        while (q.next()) {
+            const QString number = q.value(0).toString().trimmed();
+            const qint64 total = data::Money::toCents(q.value(1));
+            const qint64 settled = data::Money::toCents(q.value(2));
+            const qint64 lines = data::Money::toCents(q.value(4));
+            const qint64 taken = k.sign * settled;
+            const QString clear = q.value(3).toString().trimmed();
+            const QString figures = QStringLiteral("%1 %2: total %3, settled %4, live lines %5, Clear %6")
+                                        .arg(QLatin1String(k.table), number)
+                                        .arg(data::Money::fromCents(total), 0, 'f', 2)
+                                        .arg(data::Money::fromCents(settled), 0, 'f', 2)
+                                        .arg(data::Money::fromCents(lines), 0, 'f', 2)
+                                        .arg(clear);
+            if (settled != lines)
+                out << figures + QStringLiteral(" (settled is not its live lines)");
+            if (taken < 0 || taken > total)
+                out << figures + QStringLiteral(" (settled beyond its total)");
+            if (clear != ((taken == total && total != 0) ? QLatin1String("Y") : QLatin1String("N")))
+                out << figures + QStringLiteral(" (Clear does not say whether it is settled in full)");
+        }
     }
     return out;
 }

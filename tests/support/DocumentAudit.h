@@ -28,6 +28,12 @@ QStringList tableDigests(data::Connection &db, const QStringList &tables = docum
 // empty text written as no value); rows without any value are left out.
 QStringList dataSetRows(const data::DataSet &set);
 
+// Every export invoice, import document and deposit whose settled amount
+// is not the sum of the live receipt or payment lines that settle it, goes
+// past its total (or the wrong way), or whose Clear flag does not say
+// whether it is settled in full: one text per document, naming it.
+QStringList settledAmountProblems(data::Connection &db);
+
 // What the window shows the user: the text of every line edit (the number
 // of an amount edit, whatever its display format), spin box and combo box
 // and the state of every check box, in widget order.
