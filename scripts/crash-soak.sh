@@ -17,8 +17,12 @@ engines=${FRTRADE_TEST_ENGINES:-embedded postgres}
 scripts/build.sh >/dev/null
 failed=()
 
+# The test's watchdog ends a test function after 5 minutes; a long run takes
+# up to about 2 s a kill.
+timeout_ms=$((kills * 4000 > 300000 ? kills * 4000 : 300000))
+
 soak() {
-  FRTRADE_SOAK_KILLS=$kills QT_QPA_PLATFORM=offscreen "$root/$build/tests/test_crash_soak" >"$log" 2>&1 || {
+  QTEST_FUNCTION_TIMEOUT=$timeout_ms FRTRADE_SOAK_KILLS=$kills QT_QPA_PLATFORM=offscreen "$root/$build/tests/test_crash_soak" >"$log" 2>&1 || {
     grep -E "FAIL|Loc:|seed" "$log" || tail -20 "$log"
     return 1
   }

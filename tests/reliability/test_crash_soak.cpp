@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QtTest>
 #include <cmath>
 #include <cstdio>
@@ -312,6 +313,23 @@ const Settlement *settlementOf(const QString &table)
     return it == kinds.cend() ? nullptr : &*it;
 }
 
+// How often each row occurs, its values trimmed and joined by "|".
+QHash<QString, int> countsOf(const QString &sql, const QString &name = QString(), const QVariant &value = QVariant())
+{
+    data::Params p;
+    if (!name.isEmpty())
+        p.set(name, value);
+    QSqlQuery q = db().run(sql, p);
+    QHash<QString, int> counts;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString().trimmed();
+        ++counts[row.join('|')];
+    }
+    return counts;
+}
+
 int scalarInt(const QString &sql, const data::Params &p = {})
 {
     return db().scalar(sql, p).toInt();
@@ -391,14 +409,17 @@ class TestCrashSoak : public QObject {
         const QStringList problems = testsupport::integrityProblems(db());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ") + after));
 
-        QStringList deletedLogged;
-        {
-            data::Params p;
-            p.set("L", b.lastLog);
-            QSqlQuery q = db().run("select Remark from UserLog where Id > :L and FunctionListId = 3", p);
-            while (q.next())
-                deletedLogged << q.value(0).toString().trimmed();
-        }
+        // What the checks compare with, each read once: the log rows of the
+        // run's saves and cancels, and the vouchers by document.
+        const QHash<QString, int> savesLogged = countsOf("select Remark from UserLog where Id > :L and "
+                                                         "FunctionListId = 1",
+                                                         "L", b.lastLog);
+        const QHash<QString, int> cancelsLogged = countsOf("select Remark from UserLog where Id > :L and "
+                                                           "FunctionListId = 3",
+                                                           "L", b.lastLog);
+        const QHash<QString, int> vouchersOf = countsOf("select GLFromDocId, GLFromDocNo from GLHd");
+        const QHash<QString, int> paymentLines =
+            countsOf("select FrMiscPdHd from FrMiscPdDt where FrMiscPdHd > :I", "I", b.lastId["FrMiscPdHd"]);
         QSet<QString> everyNumber;
         for (const Series &s : allSeries()) {
             data::Params p;
@@ -416,42 +437,39 @@ class TestCrashSoak : public QObject {
             QList<Document> documents;
             while (q.next())
                 documents.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString() == "Y"});
+            // A receipt or payment is whole when it has lines and they add up
+            // to its amount.
+            QHash<QString, int> whole;
+            if (const Settlement *k = settlementOf(s.table))
+                whole =
+                    countsOf(QString("select h.Id from %1 h where h.Id > :I and exists (select 1 from %2 where %3 = "
+                                     "h.Id) and round(%4 - (select sum(%5) from %2 where %3 = h.Id) + Discount - "
+                                     "OverAmount, 2) = 0")
+                                 .arg(k->headerTable, k->lineTable, k->lineHeader, k->amount, k->lineSettled),
+                             "I", b.lastId[s.table]);
             QList<int> counters;
             for (const auto &[id, number, cancelled] : std::as_const(documents)) {
                 everyNumber.insert(number);
                 counters << trailingNumber(number);
-                data::Params d;
-                d.set("Id", id);
-                d.set("No", number);
-                d.set("L", b.lastLog);
-                QVERIFY2(scalarInt("select count(*) from UserLog where Id > :L and FunctionListId = 1 and "
-                                   "trim(Remark) = :No",
-                                   d) == 1,
-                         qPrintable(number + ": no log row of its save" + after));
+                QVERIFY2(savesLogged.value(number) == 1, qPrintable(number + ": no log row of its save" + after));
                 if (cancelled)
-                    QVERIFY2(deletedLogged.contains(number),
+                    QVERIFY2(cancelsLogged.contains(number),
                              qPrintable(number + ": cancelled without its log row" + after));
                 if (s.table == "FrMiscPdHd")
-                    QVERIFY2(scalarInt("select count(*) from FrMiscPdDt where FrMiscPdHd = :Id", d) == 2,
+                    QVERIFY2(paymentLines.value(QString::number(id)) == 2,
                              qPrintable(number + ": a payment without both its lines" + after));
-                if (const Settlement *k = settlementOf(s.table))
-                    QVERIFY2(scalarInt(QString("select count(*) from %1 h where Id = :Id and exists (select 1 from "
-                                               "%2 where %3 = h.Id) and round(%4 - (select sum(%5) from %2 where %3 "
-                                               "= h.Id) + Discount - OverAmount, 2) = 0")
-                                           .arg(k->headerTable, k->lineTable, k->lineHeader, k->amount, k->lineSettled),
-                                       d) == 1,
+                if (settlementOf(s.table))
+                    QVERIFY2(whole.contains(QString::number(id)),
                              qPrintable(number + ": its lines are missing or do not add up to it" + after));
-                const int vouchers = scalarInt("select count(*) from GLHd where GLFromDocId = :Id and "
-                                               "trim(GLFromDocNo) = :No",
-                                               d);
+                const int vouchers = vouchersOf.value(QString::number(id) + '|' + number);
                 QVERIFY2(vouchers == (s.voucher && !cancelled ? 1 : 0),
                          qPrintable(QString("%1: %2 vouchers").arg(number).arg(vouchers) + after));
             }
             // Certificates deleted after their save are numbers of the series too.
             if (s.table == "HoldingTAX")
-                for (const QString &n : deletedLogged)
-                    if (!everyNumber.contains(n) && n.startsWith("WT"))
-                        counters << trailingNumber(n);
+                for (auto n = cancelsLogged.keyBegin(); n != cancelsLogged.keyEnd(); ++n)
+                    if (!everyNumber.contains(*n) && n->startsWith("WT"))
+                        counters << trailingNumber(*n);
             std::sort(counters.begin(), counters.end());
             QList<int> expected;
             for (int n = b.lastNo[s.code] + 1; n <= lastNoOf(s.code); ++n)
@@ -486,7 +504,7 @@ class TestCrashSoak : public QObject {
         // A number printed as saved was committed: it is there, or it was
         // deleted afterwards.
         for (const QString &n : printedSaved)
-            QVERIFY2(everyNumber.contains(n) || deletedLogged.contains(n),
+            QVERIFY2(everyNumber.contains(n) || cancelsLogged.contains(n),
                      qPrintable(n + " saved but missing" + after));
         // Every log row of a save names a document of the run.
         {
@@ -495,7 +513,7 @@ class TestCrashSoak : public QObject {
             QSqlQuery q = db().run("select Remark from UserLog where Id > :L and FunctionListId = 1", p);
             while (q.next()) {
                 const QString n = q.value(0).toString().trimmed();
-                QVERIFY2(everyNumber.contains(n) || deletedLogged.contains(n),
+                QVERIFY2(everyNumber.contains(n) || cancelsLogged.contains(n),
                          qPrintable(n + ": log row without its document" + after));
             }
         }

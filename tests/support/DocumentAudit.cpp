@@ -81,12 +81,15 @@ QStringList settledAmountProblems(data::Connection &db)
     };
     QStringList out;
     for (const Settled &k : kinds) {
-        QSqlQuery q = db.run(QStringLiteral("SELECT t.%1, t.%2, t.%3, t.Clear, (SELECT COALESCE(SUM(d.%6DocAmount), 0) "
-                                            "FROM %4 d JOIN %5 h ON h.Id = d.%7 WHERE upper(d.%6DocType) = '%8' AND "
-                                            "d.%6DocId = t.Id AND h.Delflag <> 'Y') FROM %9 t ORDER BY t.Id")
-                                 .arg(QLatin1String(k.number), QLatin1String(k.total), QLatin1String(k.settled),
-                                      QLatin1String(k.lineTable), QLatin1String(k.header), QLatin1String(k.prefix),
-                                      QLatin1String(k.headerColumn), QLatin1String(k.type), QLatin1String(k.table)));
+        // The live lines summed per settled document once, then joined.
+        QSqlQuery q =
+            db.run(QStringLiteral("SELECT t.%1, t.%2, t.%3, t.Clear, COALESCE(s.Amount, 0) FROM %9 t LEFT JOIN "
+                                  "(SELECT d.%6DocId DocId, SUM(d.%6DocAmount) Amount FROM %4 d JOIN %5 h ON "
+                                  "h.Id = d.%7 WHERE upper(d.%6DocType) = '%8' AND h.Delflag <> 'Y' GROUP BY "
+                                  "d.%6DocId) s ON s.DocId = t.Id ORDER BY t.Id")
+                       .arg(QLatin1String(k.number), QLatin1String(k.total), QLatin1String(k.settled),
+                            QLatin1String(k.lineTable), QLatin1String(k.header), QLatin1String(k.prefix),
+                            QLatin1String(k.headerColumn), QLatin1String(k.type), QLatin1String(k.table)));
         while (q.next()) {
             const QString number = q.value(0).toString().trimmed();
             const qint64 total = data::Money::toCents(q.value(1));
