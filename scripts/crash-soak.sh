@@ -26,7 +26,7 @@ soak() {
     grep -E "FAIL|Loc:|seed" "$log" || tail -20 "$log"
     return 1
   }
-  grep -oE "(crash soak on|saved/cancelled by number prefix).*" "$log"
+  grep -oE "(crash soak on|saved/cancelled by number prefix|settlement lines by type).*" "$log"
 }
 
 log=$(mktemp /tmp/frtrade-soak.XXXXXX)

@@ -139,9 +139,9 @@ struct OpenDocument {
     double open = 0;
 };
 
-// One of the open dollar documents of party 1 of that line type, chosen by
-// the round; none when every one is settled.
-OpenDocument openDocument(const QString &type, int round)
+// One of the open dollar documents of party 1 of that line type, the
+// index-th (modulo their number); none when every one is settled.
+OpenDocument openDocument(const QString &type, int index)
 {
     static const QHash<QString, QString> sql{
         {"I", "select IvNo, Total - RcptAmount from EXIVHD where FrCustomer = 1 and Currency = 1 and DelFlag = 'N' "
@@ -157,7 +157,7 @@ OpenDocument openDocument(const QString &type, int round)
     QList<OpenDocument> open;
     while (q.next())
         open.append({q.value(0).toString(), cents(q.value(1).toDouble())});
-    return open.isEmpty() ? OpenDocument() : open.at(round % open.size());
+    return open.isEmpty() ? OpenDocument() : open.at(index % open.size());
 }
 
 // A line settling part of that document, as the window fills it.
@@ -198,7 +198,7 @@ void saveSettlement(const QString &docKind, int round)
     addSettlementLine(doc, kind.invoiceType, invoice, settled);
     double amount = settled;
     if (round % 5 == 3) {
-        const OpenDocument deposit = openDocument(kind.depositType, round);
+        const OpenDocument deposit = openDocument(kind.depositType, 0); // the oldest first
         const double taken = std::min(deposit.open, cents(settled / 2));
         if (!deposit.number.isEmpty() && taken > 0) {
             addSettlementLine(doc, kind.depositType, deposit, -taken);
@@ -372,7 +372,7 @@ void seedOpenDocuments()
     p.set(QStringLiteral("Today"), QDateTime(QDate::currentDate(), QTime()));
     for (int n = 1; n <= 11; ++n) {
         p.set(QStringLiteral("No"), QStringLiteral("SOAK-%1").arg(n, 3, 10, QLatin1Char('0')));
-        p.set(QStringLiteral("Total"), n <= 10 ? 300.0 : 10000000.0);
+        p.set(QStringLiteral("Total"), n <= 10 ? 100.0 : 10000000.0);
         db().execute(QStringLiteral("insert into EXIVHD (IvNo, IvDate, FrCustomer, Reference, Currency, ExRate, "
                                     "Total, DelFlag, BeginBalance) values (:No, :Today, 1, 'soak', 1, 35, :Total, "
                                     "'N', 'N')"),
@@ -598,6 +598,15 @@ private slots:
         for (auto it = bySeries.cbegin(); it != bySeries.cend(); ++it)
             series << QString("%1 %2/%3").arg(it.key()).arg(it->first).arg(it->second);
         qInfo("saved/cancelled by number prefix: %s", qPrintable(series.join(", ")));
+        const QHash<QString, int> lines =
+            countsOf("select RcDoctype from FrRcDt union all select PDDoctype from FrPDDT");
+        qInfo("settlement lines by type: I %d, P %d, M %d, D %d; settled in full: %d invoices and import documents, %d "
+              "deposits",
+              lines.value("I"), lines.value("P"), lines.value("M"), lines.value("D"),
+              scalarInt("select (select count(*) from EXIVHD where Clear = 'Y') + (select count(*) from IMHD where "
+                        "Clear = 'Y')"),
+              scalarInt("select (select count(*) from FrPreRcpt where Clear = 'Y') + (select count(*) from FrPrePaid "
+                        "where Clear = 'Y')"));
     }
 };
 
