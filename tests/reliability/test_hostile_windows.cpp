@@ -485,6 +485,30 @@ private slots:
             QCOMPARE(edit->text(), kept(text, edit->maxLength()));
     }
 
+    // A tax identity number is 13 digits: hostile text in one is refused by
+    // name, with the focus on it, and nothing is written.
+    void certificateTaxNumberRefusesText_data() { addHostileTexts(); }
+    void certificateTaxNumberRefusesText()
+    {
+        QFETCH(QString, text);
+        testsupport::TestEnvironment env(1, 108);
+        QStringList printed;
+        auto w = openCertificate(&printed);
+        type(w->DocNo, "");
+        type(w->DBEditVName, "ผู้รับเงิน");
+        enter(w->DBEditVTaxNO, text);
+        const int before = count("HoldingTAX");
+        env.prompter().clear();
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QVERIFY2(env.errors().isEmpty(), qPrintable(env.errors().join("|")));
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(count("HoldingTAX"), before);
+        QCOMPARE(env.prompter().texts().size(), 1);
+        QVERIFY2(env.prompter().lastText().startsWith("เลขประจำตัวผู้เสียภาษีอากร ของ"),
+                 qPrintable(env.prompter().lastText()));
+        QCOMPARE(focus(), static_cast<QWidget *>(w->DBEditVTaxNO));
+    }
+
     // ---- numbers ---------------------------------------------------------
 
     // Header amount and the line's amount take the number together (the
