@@ -6,6 +6,7 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "FocusedEditor.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
@@ -29,13 +30,6 @@ namespace {
 
 const char *const KindError = "เกิดข้อผิดผลาด ในการส่งค่า \rกรุณาติดต่อทาง QLM Software !";
 const char *const SaveKindError = "เกิดข้อผิดผลาด ในการส่งค่า \r กรุณาติดต่อทาง QLM Software !";
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 // The kind messages of a number whose BeginBalance does not fit the window.
 QString wrongKindMessage(const QString &docKind, const QString &beginBalance)
@@ -70,7 +64,7 @@ void TFrPreRCPT::buildControls(const QString &layoutKind)
 
     createPartyControls(QStringLiteral("ลูกค้า"));
     grid->addWidget(FaGetDocNo1, 0, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("วันที่"), area), 0, 2);
+    grid->addWidget(captionLabel(QStringLiteral("วันที่"), area), 0, 2);
     grid->addWidget(DBDateEdit1, 0, 3);
     grid->addWidget(FaGetFrCustomer1, 1, 0, 1, 4);
     grid->addWidget(FaGetRemark1, 2, 0, 1, 4);
@@ -85,7 +79,7 @@ void TFrPreRCPT::buildControls(const QString &layoutKind)
     grid->addWidget(GroupDetail, 3, 0, 1, 4);
 
     createAmountControls(QStringLiteral("รวมยอดรับ"), 0);
-    grid->addWidget(label(QStringLiteral("จำนวนเงิน"), area), 4, 0);
+    grid->addWidget(captionLabel(QStringLiteral("จำนวนเงิน"), area), 4, 0);
     grid->addWidget(RxDBCalcEdit1, 4, 1);
     grid->addWidget(FaGetCurrency1, 4, 2, 1, 2);
 
@@ -93,12 +87,12 @@ void TFrPreRCPT::buildControls(const QString &layoutKind)
     GroupExchange->setObjectName(QStringLiteral("GroupExchange"));
     auto *exchange = new QGridLayout(GroupExchange);
     exchange->addWidget(RxDBCalcEdit2, 0, 0);
-    exchange->addWidget(label(QStringLiteral("คิดเป็นเงินบาท"), GroupExchange), 0, 1);
+    exchange->addWidget(captionLabel(QStringLiteral("คิดเป็นเงินบาท"), GroupExchange), 0, 1);
     exchange->addWidget(RxDBCalcEdit3, 0, 2);
     grid->addWidget(GroupExchange, 5, 0, 1, 4);
 
     auto *bank = new QGridLayout(GroupBank);
-    bank->addWidget(label(QStringLiteral("หักค่าธรรมเนียมธนาคาร"), GroupBank), 0, 0);
+    bank->addWidget(captionLabel(QStringLiteral("หักค่าธรรมเนียมธนาคาร"), GroupBank), 0, 0);
     bank->addWidget(RxDBCalcEdit4, 0, 1);
     bank->addWidget(LbBankTotal, 0, 2);
     bank->addWidget(RxDBCalcEdit5, 0, 3);

@@ -3,6 +3,7 @@
 #include "DataWidgets.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
@@ -21,17 +22,12 @@ namespace {
 
 const QString Money = QStringLiteral("#,##0.00");
 
+// An amount editor of the header; width 0 leaves its width to the layout.
 CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool readOnly, int width, QWidget *parent)
 {
-    auto *e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(format);
-    e->setDecimals(decimals);
-    e->setReadOnly(readOnly);
+    CalcEdit *e = amountEdit(name, format, decimals, readOnly, parent);
     if (width > 0)
         e->setFixedWidth(width);
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
 
@@ -68,8 +64,7 @@ void HeaderAmountForm::createAmountControls(const QString &bankTotalCaption, int
     GroupBank = new QGroupBox(QStringLiteral("ธนาคาร"), area);
     GroupBank->setObjectName(QStringLiteral("GroupBank"));
     RxDBCalcEdit4 = calcEdit("RxDBCalcEdit4", Money, 2, false, amountWidth, GroupBank);
-    LbBankTotal = new QLabel(bankTotalCaption, GroupBank);
-    LbBankTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LbBankTotal = captionLabel(bankTotalCaption, GroupBank);
     RxDBCalcEdit5 = calcEdit("RxDBCalcEdit5", Money, 2, true, amountWidth, GroupBank);
     FaGetCompanyBank1 = new TFaGetCompanyBank(GroupBank);
     FaGetCompanyBank1->setObjectName(QStringLiteral("FaGetCompanyBank1"));

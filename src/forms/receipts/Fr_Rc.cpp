@@ -7,6 +7,7 @@
 #include "DmConfig.h"
 #include "DocumentGrid.h"
 #include "FocusedEditor.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
@@ -32,21 +33,9 @@ const int AmountWidth = 150; // room for 999,999,999,999.99
 
 CalcEdit *calcEdit(const char *name, bool readOnly, QWidget *parent)
 {
-    auto *e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(Money);
-    e->setReadOnly(readOnly);
+    CalcEdit *e = amountEdit(name, Money, 2, readOnly, parent);
     e->setFixedWidth(AmountWidth);
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
     return e;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
 }
 
 QLabel *currencyLabel(const char *name, QWidget *parent)
@@ -77,25 +66,25 @@ void TFrRc::buildControls(const QString &layoutKind)
 
     createPartyControls(QStringLiteral("รหัสลูกค้า"));
     grid->addWidget(FaGetDocNo1, 0, 0, 1, 3);
-    grid->addWidget(label(QStringLiteral("วันที่"), area), 0, 3);
+    grid->addWidget(captionLabel(QStringLiteral("วันที่"), area), 0, 3);
     grid->addWidget(DBDateEdit1, 0, 4);
     FaGetFrCustomer1->setVisible(receipt);
     grid->addWidget(FaGetFrCustomer1, 1, 0, 1, 5);
     grid->addWidget(FaGetRemark1, 2, 0, 1, 5);
 
     createAmountControls(receipt ? QStringLiteral("รวมยอดรับ") : QStringLiteral("รวมยอดจ่าย"), AmountWidth);
-    grid->addWidget(label(QStringLiteral("จำนวนเงิน"), area), 3, 0);
+    grid->addWidget(captionLabel(QStringLiteral("จำนวนเงิน"), area), 3, 0);
     grid->addWidget(RxDBCalcEdit1, 3, 1);
     grid->addWidget(FaGetCurrency1, 3, 2, 1, 3);
 
-    grid->addWidget(label(QStringLiteral("อัตราแลกเปลี่ยน"), area), 4, 0);
+    grid->addWidget(captionLabel(QStringLiteral("อัตราแลกเปลี่ยน"), area), 4, 0);
     grid->addWidget(RxDBCalcEdit2, 4, 1);
-    grid->addWidget(label(QStringLiteral("คิดเป็นเงินบาท"), area), 4, 3);
+    grid->addWidget(captionLabel(QStringLiteral("คิดเป็นเงินบาท"), area), 4, 3);
     grid->addWidget(RxDBCalcEdit3, 4, 4);
 
     auto *bank = new QGridLayout(GroupBank);
     bank->setContentsMargins(8, 4, 8, 4);
-    bank->addWidget(label(QStringLiteral("หัก"), GroupBank), 0, 0);
+    bank->addWidget(captionLabel(QStringLiteral("หัก"), GroupBank), 0, 0);
     bank->addWidget(RxDBCalcEdit4, 0, 1);
     bank->addWidget(new QLabel(QStringLiteral("ค่าธรรมเนียมธนาคาร"), GroupBank), 0, 2);
     bank->setColumnStretch(2, 1);
