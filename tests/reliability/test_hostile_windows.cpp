@@ -16,6 +16,7 @@
 #include "LookupFrames.h"
 #include "ModalDialogs.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -45,6 +46,7 @@ class TestHostileWindows : public QObject {
         p.set("K", key);
         return db().scalar(QString("select %1 from %2 where %3 = :K").arg(column, table, keyColumn), p);
     }
+    using Printed = QList<testsupport::PrintedDocument>;
     static QString year2() { return QString("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0')); }
 
     // Printable text arrives key by key (a character outside ASCII as an
@@ -99,7 +101,6 @@ class TestHostileWindows : public QObject {
         QVERIFY2(std::fabs(kept - typed) <= 0.005 + std::fabs(typed) * 1e-15,
                  qPrintable(taken + " taken, " + e->text() + " kept"));
     }
-    static QLineEdit *codeEdit(TFaFrame *frame) { return qobject_cast<QLineEdit *>(frame->editor()); }
 
     // What a field holds after the text was entered: cut to the editor's
     // length, then NUL left out (a value never carries one).
@@ -120,39 +121,17 @@ class TestHostileWindows : public QObject {
 
     // ---- windows, each with a document that saves -----------------------
 
-    template <class Form> static std::unique_ptr<Form> show(std::unique_ptr<Form> w)
-    {
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
-    }
-
-    template <class Form> static std::unique_ptr<Form> openDeposit(const QString &kind, QStringList *printed)
-    {
-        auto w = std::make_unique<Form>();
-        w->DocKind = kind;
-        w->setPrintDialogShower([printed](const QString &no, int, const QString &) { printed->append(no); });
-        return show(std::move(w));
-    }
     static void fillDeposit(deposits::TFrPreRCPT &w, TFaFrame *party, const QString &code)
     {
         type(w.FaGetDocNo1->DocNo, "");
-        type(codeEdit(party), code);
+        type(testsupport::codeEdit(party), code);
         type(w.RxDBCalcEdit1, "100");
-        type(codeEdit(w.FaGetCurrency1), "USD");
+        type(testsupport::codeEdit(w.FaGetCurrency1), "USD");
         type(w.RxDBCalcEdit2, "35");
         type(w.RxDBCalcEdit4, "10");
-        type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
+        type(testsupport::codeEdit(w.FaGetCompanyBank1), "BBL-01");
     }
 
-    template <class Form> static std::unique_ptr<Form> openSettlement(const QString &kind, QStringList *printed)
-    {
-        auto w = std::make_unique<Form>();
-        w->DocKind = kind;
-        w->setPrintDialogShower([printed](const QString &no, int, const QString &) { printed->append(no); });
-        return show(std::move(w));
-    }
     static QString invoice(int n) { return QString("EX%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
     static QString import(int n) { return QString("IM%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
     // The line's type (first entry of the list), its document and amount.
@@ -176,23 +155,16 @@ class TestHostileWindows : public QObject {
     {
         const bool receipt = w.DocKind == "R";
         type(w.FaGetDocNo1->DocNo, "");
-        type(codeEdit(receipt ? static_cast<TFaFrame *>(w.FaGetFrCustomer1)
-                              : static_cast<receipts::TFrPD &>(w).FaGetFrVendor1),
+        type(testsupport::codeEdit(receipt ? static_cast<TFaFrame *>(w.FaGetFrCustomer1)
+                                           : static_cast<receipts::TFrPD &>(w).FaGetFrVendor1),
              receipt ? "FC001" : "FV002");
         typeNumber(w.RxDBCalcEdit1, amount);
-        type(codeEdit(w.FaGetCurrency1), "USD");
+        type(testsupport::codeEdit(w.FaGetCurrency1), "USD");
         type(w.RxDBCalcEdit2, "35");
-        type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
+        type(testsupport::codeEdit(w.FaGetCompanyBank1), "BBL-01");
         typeSettlementLine(w, receipt ? invoice(2) : import(2), lineAmount);
     }
 
-    static std::unique_ptr<miscpay::TFrMiscPaidImEx> openMiscPayment(QStringList *printed)
-    {
-        auto w = std::make_unique<miscpay::TFrMiscPaidImEx>();
-        w->DocKind = "B";
-        w->setPrintDialogShower([printed](const QString &no, int, const QString &) { printed->append(no); });
-        return show(std::move(w));
-    }
     // One freight line typed into the grid: type, code, department (empty), amount.
     static void typeMiscLine(miscpay::TFrMiscPaidImEx &w, const QString &amount)
     {
@@ -224,11 +196,14 @@ class TestHostileWindows : public QObject {
         QTest::keyClick(focus() ? focus() : &w, Qt::Key(key));
     }
 
-    std::unique_ptr<whtax::TFrWHTax> openCertificate(QStringList *printed)
+    static std::unique_ptr<whtax::TFrWHTax> openCertificate(Printed *printed)
     {
         auto w = std::make_unique<whtax::TFrWHTax>();
-        w->setPrintDialogShower([printed](const QString &no) { printed->append(no); });
-        return show(std::move(w));
+        w->setPrintDialogShower([printed](const QString &no) { printed->append({no, 0, {}}); });
+        w->show();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
+        return w;
     }
 
     // The certificate's page that holds an editor comes to the front.
@@ -342,12 +317,12 @@ private slots:
         QFETCH(QString, text);
         for (const QString kind : {"R", "P"}) {
             testsupport::TestEnvironment env(1, kind == "R" ? 101 : 103);
-            QStringList printed;
+            Printed printed;
             std::unique_ptr<deposits::TFrPreRCPT> w;
             if (kind == "R")
-                w = openDeposit<deposits::TFrPreRCPT>(kind, &printed);
+                w = testsupport::openWindow<deposits::TFrPreRCPT>(kind, &printed);
             else
-                w = openDeposit<deposits::TFrPrePDPT>(kind, &printed);
+                w = testsupport::openWindow<deposits::TFrPrePDPT>(kind, &printed);
             TFaFrame *party = kind == "R" ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
                                           : static_cast<deposits::TFrPrePDPT *>(w.get())->FaGetFrVendor1;
             fillDeposit(*w, party, kind == "R" ? "FC001" : "FV001");
@@ -357,8 +332,8 @@ private slots:
             QCOMPARE(printed.size(), 1);
             const QString expected = kept(text, 255); // the remark edit takes 255 characters
             const QString table = kind == "R" ? "FrPreRcpt" : "FrPrePaid";
-            QCOMPARE(stored(table, "PreNo", printed.first(), "Remark").toString(), expected);
-            type(w->FaGetDocNo1->DocNo, printed.first().trimmed());
+            QCOMPARE(stored(table, "PreNo", printed.first().docNo, "Remark").toString(), expected);
+            type(w->FaGetDocNo1->DocNo, printed.first().docNo.trimmed());
             QVERIFY(!w->document()->isNew());
             QCOMPARE(qobject_cast<QLineEdit *>(w->FaGetRemark1->editor())->text(), expected);
         }
@@ -370,12 +345,12 @@ private slots:
         QFETCH(QString, text);
         for (const QString kind : {"R", "P"}) {
             testsupport::TestEnvironment env(1, kind == "R" ? 105 : 106);
-            QStringList printed;
+            Printed printed;
             std::unique_ptr<receipts::TFrRc> w;
             if (kind == "R")
-                w = openSettlement<receipts::TFrRc>(kind, &printed);
+                w = testsupport::openWindow<receipts::TFrRc>(kind, &printed);
             else
-                w = openSettlement<receipts::TFrPD>(kind, &printed);
+                w = testsupport::openWindow<receipts::TFrPD>(kind, &printed);
             fillSettlement(*w);
             enter(w->FaGetRemark1->editor(), text);
             QTest::keyClick(w.get(), Qt::Key_F10);
@@ -383,10 +358,10 @@ private slots:
             QVERIFY2(printed.size() == 1, qPrintable(env.prompter().texts().join("|")));
             const QString expected = kept(text, 255);
             const bool receipt = kind == "R";
-            QCOMPARE(
-                stored(receipt ? "FrRCHD" : "FrPDHD", receipt ? "RcNo" : "PDNo", printed.first(), "Remark").toString(),
-                expected);
-            type(w->FaGetDocNo1->DocNo, printed.first().trimmed());
+            QCOMPARE(stored(receipt ? "FrRCHD" : "FrPDHD", receipt ? "RcNo" : "PDNo", printed.first().docNo, "Remark")
+                         .toString(),
+                     expected);
+            type(w->FaGetDocNo1->DocNo, printed.first().docNo.trimmed());
             QVERIFY(!w->document()->isNew());
             QCOMPARE(qobject_cast<QLineEdit *>(w->FaGetRemark1->editor())->text(), expected);
         }
@@ -400,8 +375,8 @@ private slots:
     {
         QFETCH(QString, text);
         testsupport::TestEnvironment env(1, 107);
-        QStringList printed;
-        auto w = openMiscPayment(&printed);
+        Printed printed;
+        auto w = testsupport::openWindow<miscpay::TFrMiscPaidImEx>("B", &printed);
         fillMiscPayment(*w);
         enter(w->Reference, text);
         enter(w->FaGetRemark1->editor(), text);
@@ -421,7 +396,7 @@ private slots:
         press(*w, Qt::Key_F10);
         QVERIFY2(env.errors().isEmpty(), qPrintable(env.errors().join("|")));
         QVERIFY2(printed.size() == 1, qPrintable(env.prompter().texts().join("|")));
-        const QString number = printed.first();
+        const QString number = printed.first().docNo;
         const QString expected = kept(text);
         QCOMPARE(stored("FrMiscPdHd", "PdNo", number, "Reference").toString(), expected);
         QCOMPARE(stored("FrMiscPdHd", "PdNo", number, "Remark").toString(), kept(text, 255));
@@ -446,7 +421,7 @@ private slots:
     {
         QFETCH(QString, text);
         testsupport::TestEnvironment env(1, 108);
-        QStringList printed;
+        Printed printed;
         auto w = openCertificate(&printed);
         type(w->DocNo, "");
         const QList<QPair<DbEdit *, const char *>> fields{
@@ -476,7 +451,7 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_F10);
         QVERIFY2(env.errors().isEmpty(), qPrintable(env.errors().join("|")));
         QVERIFY2(printed.size() == 1, qPrintable(env.prompter().texts().join("|")));
-        const QString number = printed.first();
+        const QString number = printed.first().docNo;
         for (const auto &[edit, column] : all)
             QCOMPARE(stored("HoldingTAX", "Code", number, column).toString(), kept(text, edit->maxLength()));
         type(w->DocNo, number);
@@ -492,7 +467,7 @@ private slots:
     {
         QFETCH(QString, text);
         testsupport::TestEnvironment env(1, 108);
-        QStringList printed;
+        Printed printed;
         auto w = openCertificate(&printed);
         type(w->DocNo, "");
         type(w->DBEditVName, "ผู้รับเงิน");
@@ -519,8 +494,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         testsupport::TestEnvironment env(1, 105);
-        QStringList printed;
-        auto w = openSettlement<receipts::TFrRc>("R", &printed);
+        Printed printed;
+        auto w = testsupport::openWindow<receipts::TFrRc>("R", &printed);
         QList<QWidget *> editors;
         QStringList captions;
         QString column;
@@ -563,7 +538,7 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_F10);
         checkRefusedOrSaved(env, before, count("FrRCHD"), captions, editors);
         if (!printed.isEmpty())
-            checkStoredFigure(stored("FrRCHD", "RcNo", printed.first(), column), shown);
+            checkStoredFigure(stored("FrRCHD", "RcNo", printed.first().docNo, column), shown);
     }
 
     // Cash and the line together; the discount and the excess together;
@@ -574,8 +549,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         testsupport::TestEnvironment env(1, 107);
-        QStringList printed;
-        auto w = openMiscPayment(&printed);
+        Printed printed;
+        auto w = testsupport::openWindow<miscpay::TFrMiscPaidImEx>("B", &printed);
         QList<QWidget *> editors;
         QStringList captions;
         double shown = 0;
@@ -625,8 +600,9 @@ private slots:
         press(*w, Qt::Key_F10);
         checkRefusedOrSaved(env, before, count("FrMiscPdHd"), captions, editors);
         if (!printed.isEmpty()) {
-            const QString key = table == "FrMiscPdHd" ? printed.first()
-                                                      : stored("FrMiscPdHd", "PdNo", printed.first(), "Id").toString();
+            const QString key = table == "FrMiscPdHd"
+                                    ? printed.first().docNo
+                                    : stored("FrMiscPdHd", "PdNo", printed.first().docNo, "Id").toString();
             checkStoredFigure(stored(table, table == "FrMiscPdHd" ? "PdNo" : "FrMiscPdHd", key, column), shown);
         }
     }
@@ -638,7 +614,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         testsupport::TestEnvironment env(1, 108);
-        QStringList printed;
+        Printed printed;
         auto w = openCertificate(&printed);
         type(w->DocNo, "");
         type(w->DBEditVName, "ผู้รับเงิน");
@@ -667,7 +643,7 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_F10);
         checkRefusedOrSaved(env, before, count("HoldingTAX"), captions, {edit});
         if (!printed.isEmpty())
-            checkStoredFigure(stored("HoldingTAX", "Code", printed.first(), column), shown);
+            checkStoredFigure(stored("HoldingTAX", "Code", printed.first().docNo, column), shown);
     }
 
     // ---- typed number entry and party codes ------------------------------
@@ -698,47 +674,47 @@ private slots:
 
         testsupport::TestEnvironment env(1, 105);
         {
-            QStringList printed;
-            auto w = openSettlement<receipts::TFrRc>("R", &printed);
+            Printed printed;
+            auto w = testsupport::openWindow<receipts::TFrRc>("R", &printed);
             fillSettlement(*w);
             QTest::keyClick(w.get(), Qt::Key_F10);
             QCOMPARE(printed.size(), 1);
-            type(w->FaGetDocNo1->DocNo, wildcard(printed.first()));
-            QVERIFY2(w->document()->isNew(), qPrintable(wildcard(printed.first())));
+            type(w->FaGetDocNo1->DocNo, wildcard(printed.first().docNo));
+            QVERIFY2(w->document()->isNew(), qPrintable(wildcard(printed.first().docNo)));
             // Party codes: "FC00_" or "%" is no customer.
-            type(codeEdit(w->FaGetFrCustomer1), wildcard("FC001"));
+            type(testsupport::codeEdit(w->FaGetFrCustomer1), wildcard("FC001"));
             QVERIFY(w->document()->QHD().value("FrCustomer").toInt() <= 0);
         }
         env.signOn(1, 101);
         {
-            QStringList printed;
-            auto w = openDeposit<deposits::TFrPreRCPT>("R", &printed);
+            Printed printed;
+            auto w = testsupport::openWindow<deposits::TFrPreRCPT>("R", &printed);
             fillDeposit(*w, w->FaGetFrCustomer1, "FC001");
             QTest::keyClick(w.get(), Qt::Key_F10);
             QCOMPARE(printed.size(), 1);
-            type(w->FaGetDocNo1->DocNo, wildcard(printed.first()));
-            QVERIFY2(w->document()->isNew(), qPrintable(wildcard(printed.first())));
+            type(w->FaGetDocNo1->DocNo, wildcard(printed.first().docNo));
+            QVERIFY2(w->document()->isNew(), qPrintable(wildcard(printed.first().docNo)));
         }
         env.signOn(1, 107);
         {
-            QStringList printed;
-            auto w = openMiscPayment(&printed);
+            Printed printed;
+            auto w = testsupport::openWindow<miscpay::TFrMiscPaidImEx>("B", &printed);
             fillMiscPayment(*w);
             press(*w, Qt::Key_F10);
             QCOMPARE(printed.size(), 1);
-            type(w->FaGetDocNo1->DocNo, wildcard(printed.first()));
-            QVERIFY2(w->IsNewDocument, qPrintable(wildcard(printed.first())));
+            type(w->FaGetDocNo1->DocNo, wildcard(printed.first().docNo));
+            QVERIFY2(w->IsNewDocument, qPrintable(wildcard(printed.first().docNo)));
         }
         env.signOn(1, 108);
         {
-            QStringList printed;
+            Printed printed;
             auto w = openCertificate(&printed);
             type(w->DocNo, "");
             type(w->DBEditVName, "ผู้รับเงิน");
             QTest::keyClick(w.get(), Qt::Key_F10);
             QCOMPARE(printed.size(), 1);
-            type(w->DocNo, wildcard(printed.first()));
-            QVERIFY2(w->document()->isNew(), qPrintable(wildcard(printed.first())));
+            type(w->DocNo, wildcard(printed.first().docNo));
+            QVERIFY2(w->document()->isNew(), qPrintable(wildcard(printed.first().docNo)));
         }
     }
 };
