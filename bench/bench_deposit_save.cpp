@@ -13,7 +13,7 @@
 
 #include "Connection.h"
 #include "DataSet.h"
-#include "DepositDocument.h"
+#include "DepositFill.h"
 #include "Dm.h"
 #include "TestEnvironment.h"
 
@@ -24,23 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-void fillDeposit(deposits::DepositDocument &doc)
-{
-    doc.load(QString());
-    doc.edit();
-    data::DataSet &q = doc.QPRE();
-    q.setValue("PreDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
-    q.setValue("FrCustomer", 1);
-    q.setValue("Currency", 1);
-    q.setValue("PreAmount", 1000);
-    q.setValue("PreExchange", 35.25);
-    q.setValue("CompanyBank", 1);
-    q.setValue("TaxCode", 1);
-    q.setValue("PreCharge", 25);
-    doc.computeBahtAmount();
-    doc.computeBankTotal();
-}
 
 // Adds n live deposits with their vouchers' worth of rows, in one transaction.
 void seed(data::Connection &db, int n)
@@ -75,9 +58,7 @@ int main(int argc, char **argv)
     seed(db, deposits);
     std::printf("seeded %d deposits in %.1f s\n", deposits, t.elapsed() / 1000.0);
 
-    deposits::DepositKind kind;
-    deposits::DepositKind::forDocKind("R", &kind);
-    deposits::DepositDocument doc(kind);
+    deposits::DepositDocument doc(receivedKind());
 
     // Warm up and capture the statements of one save.
     sqlite3 *raw = handleOf(db);

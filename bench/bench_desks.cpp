@@ -13,7 +13,7 @@
 
 #include "Connection.h"
 #include "DataSet.h"
-#include "DepositDocument.h"
+#include "DepositFill.h"
 #include "Dm.h"
 #include "DmConfig.h"
 #include "Prompter.h"
@@ -43,30 +43,6 @@ void signOn()
     s.GetCompanyConfig(QStringLiteral("DEMO"));
     s.CheckRight(101, 1);
     app::TDM::instance().CompanyConnection();
-}
-
-void fillDeposit(deposits::DepositDocument &doc)
-{
-    doc.load(QString());
-    doc.edit();
-    data::DataSet &q = doc.QPRE();
-    q.setValue("PreDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
-    q.setValue("FrCustomer", 1);
-    q.setValue("Currency", 1);
-    q.setValue("PreAmount", 1000);
-    q.setValue("PreExchange", 35.25);
-    q.setValue("CompanyBank", 1);
-    q.setValue("TaxCode", 1);
-    q.setValue("PreCharge", 25);
-    doc.computeBahtAmount();
-    doc.computeBankTotal();
-}
-
-deposits::DepositKind receivedKind()
-{
-    deposits::DepositKind kind;
-    deposits::DepositKind::forDocKind("R", &kind);
-    return kind;
 }
 
 // "?" markers to "$1", "$2" ... outside quoted text.

@@ -7,11 +7,33 @@
 -- rewrite locks the settled row first and sums afterwards, so two desks
 -- settling the same document queue on that row and the second one counts
 -- the lines the first one committed.
+--
+-- The settled amount of a document: its live settlement lines of one type
+-- (I = invoice, P = deposit received: receipt lines; M = import document,
+-- D = deposit paid: payment lines), summed and rounded to 2 decimals. It
+-- reads the lines afresh each call (not a STABLE function), so a row locked
+-- after another desk's commit counts that desk's lines.
+CREATE FUNCTION Settled_Amount(kind text, doc integer) RETURNS numeric LANGUAGE plpgsql AS $$
+BEGIN
+    IF kind IN ('I', 'P') THEN
+        RETURN (SELECT round(COALESCE(SUM(d.RcDocAmount), 0), 2) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD
+                WHERE upper(d.RcDoctype) = kind AND d.RcDocId = doc AND COALESCE(h.Delflag, 'N') <> 'Y');
+    END IF;
+    RETURN (SELECT round(COALESCE(SUM(d.PDDocAmount), 0), 2) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD
+            WHERE upper(d.PDDoctype) = kind AND d.PDDocId = doc AND COALESCE(h.Delflag, 'N') <> 'Y');
+END
+$$
+/
+-- The Clear flag of a settled document: "Y" once something is settled and
+-- nothing is left open.
+CREATE FUNCTION Settled_Clear(settled numeric, left_open numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN settled <> 0 AND round(left_open, 2) <= 0 THEN 'Y' ELSE 'N' END
+$$
+/
 CREATE FUNCTION EXIVHD_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    NEW.RcptAmount := (SELECT round(COALESCE(SUM(d.RcDocAmount), 0), 2) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD
-                       WHERE upper(d.RcDoctype) = 'I' AND d.RcDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
-    NEW.Clear := CASE WHEN NEW.RcptAmount <> 0 AND round(NEW.Total - NEW.RcptAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    NEW.RcptAmount := Settled_Amount('I', NEW.Id);
+    NEW.Clear := Settled_Clear(NEW.RcptAmount, NEW.Total - NEW.RcptAmount);
     RETURN NEW;
 END
 $$
@@ -20,9 +42,8 @@ CREATE TRIGGER EXIVHD_Settle BEFORE INSERT OR UPDATE ON EXIVHD FOR EACH ROW EXEC
 /
 CREATE FUNCTION FrPreRcpt_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    NEW.RcPtAmount := (SELECT round(COALESCE(SUM(d.RcDocAmount), 0), 2) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD
-                       WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
-    NEW.Clear := CASE WHEN NEW.RcPtAmount <> 0 AND round(NEW.PreAmount + NEW.RcPtAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    NEW.RcPtAmount := Settled_Amount('P', NEW.Id);
+    NEW.Clear := Settled_Clear(NEW.RcPtAmount, NEW.PreAmount + NEW.RcPtAmount);
     RETURN NEW;
 END
 $$
@@ -31,9 +52,8 @@ CREATE TRIGGER FrPreRcpt_Settle BEFORE INSERT OR UPDATE ON FrPreRcpt FOR EACH RO
 /
 CREATE FUNCTION IMHD_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    NEW.PaidAmount := (SELECT round(COALESCE(SUM(d.PDDocAmount), 0), 2) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD
-                       WHERE upper(d.PDDoctype) = 'M' AND d.PDDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
-    NEW.Clear := CASE WHEN NEW.PaidAmount <> 0 AND round(NEW.Total - NEW.PaidAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    NEW.PaidAmount := Settled_Amount('M', NEW.Id);
+    NEW.Clear := Settled_Clear(NEW.PaidAmount, NEW.Total - NEW.PaidAmount);
     RETURN NEW;
 END
 $$
@@ -42,9 +62,8 @@ CREATE TRIGGER IMHD_Settle BEFORE INSERT OR UPDATE ON IMHD FOR EACH ROW EXECUTE 
 /
 CREATE FUNCTION FrPrePaid_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    NEW.PaidAmount := (SELECT round(COALESCE(SUM(d.PDDocAmount), 0), 2) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD
-                       WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y');
-    NEW.Clear := CASE WHEN NEW.PaidAmount <> 0 AND round(NEW.PreAmount + NEW.PaidAmount, 2) <= 0 THEN 'Y' ELSE 'N' END;
+    NEW.PaidAmount := Settled_Amount('D', NEW.Id);
+    NEW.Clear := Settled_Clear(NEW.PaidAmount, NEW.PreAmount + NEW.PaidAmount);
     RETURN NEW;
 END
 $$

@@ -8,6 +8,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
 #include "PostgresCursor.h"
 
@@ -237,10 +238,10 @@ public:
         Params p;
         p.set(QStringLiteral("T"), table.trimmed().toLower());
         p.set(QStringLiteral("C"), column.trimmed().toLower());
-        return c.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
-                                       "current_schema() AND table_name = :T AND column_name = :C"),
-                        p)
-                   .toInt() > 0;
+        return catalogHas(c,
+                          QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                         "current_schema() AND table_name = :T AND column_name = :C"),
+                          p);
     }
 
     void addColumnIfMissing(Connection &c, const QString &table, const QString &column,
@@ -258,10 +259,9 @@ public:
     {
         Params p;
         p.set(QStringLiteral("N"), containsIndexName(table, column));
-        return c.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                                       "AND indexname = :N"),
-                        p)
-                   .toInt() > 0;
+        return catalogHas(
+            c, QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :N"),
+            p);
     }
 
     void createContainsIndex(Connection &c, const QString &table, const QString &column) const override
@@ -283,19 +283,7 @@ public:
 
     // Dates travel as text without a time zone: the columns hold the desk's
     // wall-clock time, as on the embedded engine.
-    QVariant toEngine(const QVariant &v) const override
-    {
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-        case QMetaType::QDateTime:
-            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        default:
-            return v;
-        }
-    }
+    QVariant toEngine(const QVariant &v) const override { return dateAsEngineText(v); }
 
     QString serverWording(const QString &text) const override
     {

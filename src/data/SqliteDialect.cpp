@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
 
 #include <QDate>
@@ -207,8 +208,8 @@ public:
         Params p;
         p.set(QStringLiteral("T"), table);
         p.set(QStringLiteral("C"), column);
-        return c.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(:T) WHERE name = :C COLLATE NOCASE"), p)
-                   .toInt() > 0;
+        return catalogHas(
+            c, QStringLiteral("SELECT count(*) FROM pragma_table_info(:T) WHERE name = :C COLLATE NOCASE"), p);
     }
 
     void addColumnIfMissing(Connection &c, const QString &table, const QString &column,
@@ -225,10 +226,9 @@ public:
     {
         Params p;
         p.set(QStringLiteral("N"), containsIndexName(table, column));
-        return c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :N "
-                                       "COLLATE NOCASE"),
-                        p)
-                   .toInt() > 0;
+        return catalogHas(
+            c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :N COLLATE NOCASE"),
+            p);
     }
 
     void createContainsIndex(Connection &c, const QString &table, const QString &column) const override
@@ -299,19 +299,7 @@ public:
         runEmbeddedProcedure(c, procedure, params);
     }
 
-    QVariant toEngine(const QVariant &v) const override
-    {
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-        case QMetaType::QDateTime:
-            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        default:
-            return v;
-        }
-    }
+    QVariant toEngine(const QVariant &v) const override { return dateAsEngineText(v); }
 
     QList<bool> dateColumns(const QSqlQuery &q) const override
     {

@@ -12,6 +12,7 @@
 #include "ModalDialogs.h"
 #include "SearchMembers.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -20,50 +21,12 @@
 
 using namespace deposits;
 using namespace framework;
+using namespace testsupport;
 
 // The deposit windows driven as a user drives them: keys into the controls,
 // prompts answered, then the database checked.
 class TestPreRcptWindow : public QObject {
     Q_OBJECT
-
-    struct Printed {
-        QString docNo;
-        int year = 0;
-        QString code;
-    };
-
-    template <class Form> std::unique_ptr<Form> open(const QString &docKind, QList<Printed> *printed = nullptr)
-    {
-        auto w = std::make_unique<Form>();
-        w->DocKind = docKind;
-        w->setPrintDialogShower([printed](const QString &no, int year, const QString &code) {
-            if (printed)
-                printed->append({no, year, code});
-        });
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
-    }
-
-    static void type(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
-
-    // With FRTRADE_SCREENSHOT_DIR set, keeps a picture of the window.
-    static void screenshot(QWidget *w, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("FRTRADE_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + "/" + name + ".png");
-    }
-
-    static QLineEdit *codeEdit(TFaFrame *frame) { return qobject_cast<QLineEdit *>(frame->editor()); }
 
     static data::Connection &db() { return app::TDM::instance().CompanyConnection(); }
 
@@ -77,37 +40,29 @@ class TestPreRcptWindow : public QObject {
     // Fills a chosen deposit from the keyboard, the way a user does.
     static void fill(TFrPreRCPT &w, TFaFrame *party, const QString &partyCode)
     {
-        type(codeEdit(party), partyCode);
-        type(w.FaGetRemark1->editor(), "deposit");
-        type(w.RxDBCalcEdit1, "100");
-        type(codeEdit(w.FaGetCurrency1), "USD");
-        type(w.RxDBCalcEdit2, "35.1234567");
+        typeInto(codeEdit(party), partyCode);
+        typeInto(w.FaGetRemark1->editor(), "deposit");
+        typeInto(w.RxDBCalcEdit1, "100");
+        typeInto(codeEdit(w.FaGetCurrency1), "USD");
+        typeInto(w.RxDBCalcEdit2, "35.1234567");
         if (w.GroupBank->isVisible()) {
-            type(w.RxDBCalcEdit4, "12.35");
-            type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
+            typeInto(w.RxDBCalcEdit4, "12.35");
+            typeInto(codeEdit(w.FaGetCompanyBank1), "BBL-01");
         }
-    }
-
-    // Saves the deposit on screen (F10, Yes) and returns its number.
-    static QString saveWithF10(TFrPreRCPT &w, QList<Printed> &printed)
-    {
-        const int before = printed.size();
-        QTest::keyClick(&w, Qt::Key_F10);
-        return printed.size() > before ? printed.last().docNo : QString();
     }
 
 private slots:
     void newPreReceiptFromEntryToLedger()
     {
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
-        auto w = open<TFrPreRCPT>("R", &printed);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrPreRCPT>("R", &printed);
         QCOMPARE(w->windowTitle(), app::TDMConfig::instance().MenuCaption);
         QVERIFY(w->FaGetDocNo1->DocNo->hasFocus());
         QVERIFY(!w->AcSave->isEnabled());
 
         // An empty number with automatic numbering starts a new document.
-        type(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         QVERIFY(w->document()->isNew());
         QVERIFY(!w->FaGetDocNo1->DocNo->isEnabled());
         QVERIFY(w->AcSave->isEnabled());
@@ -117,7 +72,7 @@ private slots:
         fill(*w, w->FaGetFrCustomer1, "FC001");
         QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 3512.35);
         QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 3500.0);
-        screenshot(w.get(), "prercpt-window");
+        keepScreenshot(w.get(), "prercpt-window");
 
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
@@ -148,7 +103,7 @@ private slots:
         QVERIFY(w->FaGetDocNo1->DocNo->text().isEmpty());
 
         // The saved number loads again for modification; F8 cancels it.
-        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        typeInto(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(!w->document()->isNew());
         QCOMPARE(codeEdit(w->FaGetFrCustomer1)->text(), QString("FC001"));
         QVERIFY(w->AcDel->isEnabled());
@@ -159,7 +114,7 @@ private slots:
 
         // A cancelled number is refused and the window starts over.
         env.prompter().clear();
-        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        typeInto(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(env.prompter().texts().contains("เอกสารถูกยกเลิกแล้ว"));
         QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
         QVERIFY(!w->AcSave->isEnabled());
@@ -168,8 +123,8 @@ private slots:
     void customerChosenThroughF5Search()
     {
         testsupport::TestEnvironment env(1, 101);
-        auto w = open<TFrPreRCPT>("R");
-        type(w->FaGetDocNo1->DocNo, "");
+        auto w = openWindow<TFrPreRCPT>("R");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         QLineEdit *customer = codeEdit(w->FaGetFrCustomer1);
         customer->setFocus();
         QString seen;
@@ -198,7 +153,7 @@ private slots:
         w->DocKind = "R";
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        type(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fill(*w, w->FaGetFrCustomer1, "FC001");
 
         QString printedNo, printCode;
@@ -226,7 +181,7 @@ private slots:
     void numberChosenThroughF5Search()
     {
         testsupport::TestEnvironment env(1, 101);
-        auto w = open<TFrPreRCPT>("R");
+        auto w = openWindow<TFrPreRCPT>("R");
         // Demo pre-receipts end in 2 and 3; the number search matches the end.
         QString chosen;
         testsupport::whenShown<TFrSearchFrPreRcpt>([&](TFrSearchFrPreRcpt *dialog) {
@@ -275,14 +230,14 @@ private slots:
         QFETCH(QString, windowKind);
         QFETCH(QString, message);
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
+        QList<PrintedDocument> printed;
         const bool received = savedKind.endsWith('R');
         std::unique_ptr<TFrPreRCPT> first;
         if (received)
-            first = open<TFrPreRCPT>(savedKind, &printed);
+            first = openWindow<TFrPreRCPT>(savedKind, &printed);
         else
-            first = open<TFrPrePDPT>(savedKind, &printed);
-        type(first->FaGetDocNo1->DocNo, "");
+            first = openWindow<TFrPrePDPT>(savedKind, &printed);
+        typeInto(first->FaGetDocNo1->DocNo, "");
         TFaFrame *party = received ? static_cast<TFaFrame *>(first->FaGetFrCustomer1)
                                    : static_cast<TFrPrePDPT *>(first.get())->FaGetFrVendor1;
         fill(*first, party, received ? "FC001" : "FV001");
@@ -292,11 +247,11 @@ private slots:
 
         std::unique_ptr<TFrPreRCPT> second;
         if (received)
-            second = open<TFrPreRCPT>(windowKind);
+            second = openWindow<TFrPreRCPT>(windowKind);
         else
-            second = open<TFrPrePDPT>(windowKind);
+            second = openWindow<TFrPrePDPT>(windowKind);
         env.prompter().clear();
-        type(second->FaGetDocNo1->DocNo, number.trimmed());
+        typeInto(second->FaGetDocNo1->DocNo, number.trimmed());
         QCOMPARE(env.prompter().texts().value(0), message);
         QVERIFY(second->FaGetDocNo1->DocNo->isEnabled());
         QVERIFY(!second->AcSave->isEnabled());
@@ -305,14 +260,14 @@ private slots:
     void broughtForwardPaymentHidesBankAndSavesItsValues()
     {
         testsupport::TestEnvironment env(1, 104);
-        QList<Printed> printed;
-        auto w = open<TFrBeginPrePDPT>("BP", &printed);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrBeginPrePDPT>("BP", &printed);
         QVERIFY(!w->GroupBank->isVisible());
         QVERIFY(!w->FaGetFrCustomer1->isVisible());
         QVERIFY(w->FaGetFrVendor1->isVisible());
-        type(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fill(*w, w->FaGetFrVendor1, "FV001");
-        screenshot(w.get(), "begin-prepaid-window");
+        keepScreenshot(w.get(), "begin-prepaid-window");
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
         QCOMPARE(stored("FrPrePaid", number, "FrVendor").toInt(), 1);
@@ -328,13 +283,13 @@ private slots:
     void refusedSaveKeepsEverythingOnScreen()
     {
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
-        auto w = open<TFrPreRCPT>("R", &printed);
-        type(w->FaGetDocNo1->DocNo, "");
-        type(w->RxDBCalcEdit1, "250");
-        type(codeEdit(w->FaGetCurrency1), "EUR");
-        type(w->RxDBCalcEdit2, "38.5");
-        type(codeEdit(w->FaGetCompanyBank1), "BBL-01");
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrPreRCPT>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->RxDBCalcEdit1, "250");
+        typeInto(codeEdit(w->FaGetCurrency1), "EUR");
+        typeInto(w->RxDBCalcEdit2, "38.5");
+        typeInto(codeEdit(w->FaGetCompanyBank1), "BBL-01");
         env.prompter().clear();
         QTest::keyClick(w.get(), Qt::Key_F10);
         QVERIFY(printed.isEmpty());
@@ -348,7 +303,7 @@ private slots:
         QCOMPARE(w->RxDBCalcEdit1->number().toDouble(), 250.0);
         QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 9625.0);
         QCOMPARE(codeEdit(w->FaGetCurrency1)->text(), QString("EUR"));
-        type(codeEdit(w->FaGetFrCustomer1), "FC002");
+        typeInto(codeEdit(w->FaGetFrCustomer1), "FC002");
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|")));
         QCOMPARE(stored("FrPreRcpt", number, "PreAmount").toDouble(), 250.0);
@@ -380,18 +335,18 @@ private slots:
         QFETCH(QString, docKind);
         QFETCH(QString, typed);
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
+        QList<PrintedDocument> printed;
         const bool received = docKind.endsWith('R');
         std::unique_ptr<TFrPreRCPT> w;
         if (docKind == "R")
-            w = open<TFrPreRCPT>(docKind, &printed);
+            w = openWindow<TFrPreRCPT>(docKind, &printed);
         else if (docKind == "BR")
-            w = open<TFrBeginPreRCPT>(docKind, &printed);
+            w = openWindow<TFrBeginPreRCPT>(docKind, &printed);
         else if (docKind == "P")
-            w = open<TFrPrePDPT>(docKind, &printed);
+            w = openWindow<TFrPrePDPT>(docKind, &printed);
         else
-            w = open<TFrBeginPrePDPT>(docKind, &printed);
-        type(w->FaGetDocNo1->DocNo, "");
+            w = openWindow<TFrBeginPrePDPT>(docKind, &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
         TFaFrame *party = received ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
                                    : static_cast<TFrPrePDPT *>(w.get())->FaGetFrVendor1;
         fill(*w, party, received ? "FC001" : "FV001");
@@ -399,7 +354,7 @@ private slots:
         const int rows = db().scalar("select count(*) from " + table).toInt();
         const int logs = db().scalar("select count(*) from UserLog").toInt();
 
-        type(w->RxDBCalcEdit1, typed);
+        typeInto(w->RxDBCalcEdit1, typed);
         w->RxDBCalcEdit2->setFocus(); // F10 from the rate field
         env.prompter().clear();
         QTest::keyClick(w.get(), Qt::Key_F10);
@@ -431,16 +386,17 @@ private slots:
         QFETCH(bool, rateStillTyped);
         QFETCH(double, baht);
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
+        QList<PrintedDocument> printed;
         const bool received = docKind == "R";
-        std::unique_ptr<TFrPreRCPT> w = received ? open<TFrPreRCPT>(docKind, &printed)
-                                                 : std::unique_ptr<TFrPreRCPT>(open<TFrPrePDPT>(docKind, &printed));
-        type(w->FaGetDocNo1->DocNo, "");
+        std::unique_ptr<TFrPreRCPT> w = received
+                                            ? openWindow<TFrPreRCPT>(docKind, &printed)
+                                            : std::unique_ptr<TFrPreRCPT>(openWindow<TFrPrePDPT>(docKind, &printed));
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fill(*w,
              received ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
                       : static_cast<TFrPrePDPT *>(w.get())->FaGetFrVendor1,
              received ? "FC001" : "FV001");
-        type(w->RxDBCalcEdit1, "200");
+        typeInto(w->RxDBCalcEdit1, "200");
         if (rateStillTyped) {
             w->RxDBCalcEdit2->setFocus();
             w->RxDBCalcEdit2->selectAll();
@@ -462,11 +418,11 @@ private slots:
     void unknownBankCodeIsRefused()
     {
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
-        auto w = open<TFrPreRCPT>("R", &printed);
-        type(w->FaGetDocNo1->DocNo, "");
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrPreRCPT>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fill(*w, w->FaGetFrCustomer1, "FC001");
-        type(codeEdit(w->FaGetCompanyBank1), "X' OR 1=1 --");
+        typeInto(codeEdit(w->FaGetCompanyBank1), "X' OR 1=1 --");
         const int rows = db().scalar("select count(*) from FrPreRcpt").toInt();
         env.prompter().clear();
         QTest::keyClick(w.get(), Qt::Key_F10);
@@ -480,9 +436,9 @@ private slots:
     void saveTakesTheFieldStillBeingTyped()
     {
         testsupport::TestEnvironment env(1, 101);
-        QList<Printed> printed;
-        auto w = open<TFrPreRCPT>("R", &printed);
-        type(w->FaGetDocNo1->DocNo, "");
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrPreRCPT>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fill(*w, w->FaGetFrCustomer1, "FC001");
         QLineEdit *customer = codeEdit(w->FaGetFrCustomer1);
         customer->setFocus();
@@ -496,8 +452,8 @@ private slots:
     void saveNeedsTheRight()
     {
         testsupport::TestEnvironment env(2, 101); // may look, may not add
-        auto w = open<TFrPreRCPT>("R");
-        type(w->FaGetDocNo1->DocNo, "");
+        auto w = openWindow<TFrPreRCPT>("R");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         QVERIFY(!w->AcSave->isEnabled());
         env.prompter().clear();
         QTest::keyClick(w.get(), Qt::Key_F10);

@@ -10,6 +10,7 @@
 #include "SearchMembers.h"
 #include "SettledFigures.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 
 using namespace receipts;
 using namespace framework;
+using namespace testsupport;
 
 // The receipt and payment windows driven as a user drives them: number,
 // party, amounts, lines through the type list, typed numbers and F5, F10
@@ -26,38 +28,8 @@ using namespace framework;
 class TestReceiptWindow : public QObject {
     Q_OBJECT
 
-    struct Printed {
-        QString docNo;
-        int year = 0;
-        QString code;
-    };
-
-    template <class Form> std::unique_ptr<Form> open(const QString &docKind, QList<Printed> *printed = nullptr)
-    {
-        auto w = std::make_unique<Form>();
-        w->DocKind = docKind;
-        w->setPrintDialogShower([printed](const QString &no, int year, const QString &code) {
-            if (printed)
-                printed->append({no, year, code});
-        });
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
-    }
-
     static QWidget *focus() { return QApplication::focusWidget(); }
 
-    static void type(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
-
-    static QLineEdit *codeEdit(TFaFrame *frame) { return qobject_cast<QLineEdit *>(frame->editor()); }
     static data::Connection &db() { return app::TDM::instance().CompanyConnection(); }
     static QString year2() { return QString("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0')); }
     static QString invoice(int n) { return QString("EX%1-%2").arg(year2()).arg(n, 7, 10, QLatin1Char('0')); }
@@ -81,13 +53,13 @@ class TestReceiptWindow : public QObject {
     static void fillHeader(TFrRc &w, TFaFrame *party, const QString &partyCode, const QString &amount,
                            const QString &charge = "50", const QString &currency = "USD", const QString &rate = "35")
     {
-        type(codeEdit(party), partyCode);
-        type(w.FaGetRemark1->editor(), "settlement");
-        type(w.RxDBCalcEdit1, amount);
-        type(codeEdit(w.FaGetCurrency1), currency);
-        type(w.RxDBCalcEdit2, rate);
-        type(w.RxDBCalcEdit4, charge);
-        type(codeEdit(w.FaGetCompanyBank1), "BBL-01");
+        typeInto(codeEdit(party), partyCode);
+        typeInto(w.FaGetRemark1->editor(), "settlement");
+        typeInto(w.RxDBCalcEdit1, amount);
+        typeInto(codeEdit(w.FaGetCurrency1), currency);
+        typeInto(w.RxDBCalcEdit2, rate);
+        typeInto(w.RxDBCalcEdit4, charge);
+        typeInto(codeEdit(w.FaGetCompanyBank1), "BBL-01");
     }
 
     // One line typed into the grid: the type by its place in the list (Down
@@ -113,32 +85,18 @@ class TestReceiptWindow : public QObject {
         QTest::keyClick(focus(), Qt::Key_Return);
     }
 
-    static QString saveWithF10(TFrRc &w, QList<Printed> &printed)
-    {
-        const int before = printed.size();
-        QTest::keyClick(&w, Qt::Key_F10);
-        return printed.size() > before ? printed.last().docNo : QString();
-    }
-
-    static void screenshot(QWidget *w, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("FRTRADE_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + "/" + name + ".png");
-    }
-
 private slots:
     void receiptSettlesAnInvoiceAndADepositFromEntryToLedger()
     {
         testsupport::TestEnvironment env(1, 105);
-        QList<Printed> printed;
-        auto w = open<TFrRc>("R", &printed);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
         QCOMPARE(w->windowTitle(), app::TDMConfig::instance().MenuCaption);
         QVERIFY(w->FaGetDocNo1->DocNo->hasFocus());
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->DBDGT->isEnabled());
 
-        type(w->FaGetDocNo1->DocNo, ""); // automatic numbering: a new receipt
+        typeInto(w->FaGetDocNo1->DocNo, ""); // automatic numbering: a new receipt
         QVERIFY(w->document()->isNew());
         QVERIFY(!w->AcDel->isEnabled()); // a new document cannot be cancelled
         fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1200");
@@ -155,7 +113,7 @@ private slots:
         QCOMPARE(w->document()->QDT().value(2, "DocAmount").toDouble(), -300.0);
         QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 1200.0);
         QVERIFY(w->AcSave->isEnabled());
-        screenshot(w.get(), "receipt-window");
+        keepScreenshot(w.get(), "receipt-window");
 
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
@@ -182,8 +140,8 @@ private slots:
 
         // The next receipt cannot take the paid invoice again.
         env.prompter().clear();
-        type(w->FaGetDocNo1->DocNo, "");
-        type(codeEdit(w->FaGetFrCustomer1), "FC001");
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        typeInto(codeEdit(w->FaGetFrCustomer1), "FC001");
         typeLine(*w, 0, 0, invoice(1), "");
         QVERIFY(env.prompter().texts().contains("เอกสารนี้ถูกรับเงินแล้ว"));
         QVERIFY(w->document()->QDT().value(0, "DocNo").isNull());
@@ -191,14 +149,14 @@ private slots:
 
         // A user who may add and modify but not delete gets Save, not Delete.
         env.signOn(4, 105);
-        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        typeInto(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
         QTest::keyClick(w.get(), Qt::Key_F3);
         env.signOn(1, 105);
 
         // Reloaded, every line is listed; both actions need the balance too.
-        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        typeInto(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(!w->document()->isNew());
         QCOMPARE(w->document()->QDT().recordCount(), 3); // the partly settled invoice too
         QVERIFY(w->AcDel->isEnabled());
@@ -212,10 +170,10 @@ private slots:
         QVERIFY(!env.prompter().texts().contains("เอกสารนี้ถูกรับเงินแล้ว"));
         QCOMPARE(w->document()->QDT().value(0, "RcDocAmount").toDouble(), 1000.0);
         QVERIFY(w->AcDel->isEnabled());
-        type(w->RxDBCalcEdit1, "1201");
+        typeInto(w->RxDBCalcEdit1, "1201");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
-        type(w->RxDBCalcEdit1, "1200");
+        typeInto(w->RxDBCalcEdit1, "1200");
         QVERIFY(w->AcDel->isEnabled());
         // F8 cancels and opens the invoice and the deposit again.
         QTest::keyClick(w.get(), Qt::Key_F8);
@@ -228,7 +186,7 @@ private slots:
 
         // A cancelled number is refused and the window starts over.
         env.prompter().clear();
-        type(w->FaGetDocNo1->DocNo, number.trimmed());
+        typeInto(w->FaGetDocNo1->DocNo, number.trimmed());
         QVERIFY(env.prompter().texts().contains("เอกสารถูกยกเลิกแล้ว"));
         QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
         QVERIFY(!w->AcSave->isEnabled());
@@ -237,10 +195,10 @@ private slots:
     void paymentSettlesAnImportDocumentAndADepositPaid()
     {
         testsupport::TestEnvironment env(1, 106);
-        QList<Printed> printed;
-        auto w = open<TFrPD>("P", &printed);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrPD>("P", &printed);
         QVERIFY(!w->FaGetFrCustomer1->isVisible());
-        type(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fillHeader(*w, w->FaGetFrVendor1, "FV002", "4700", "50", "EUR", "38.1");
         QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 179070.0);
         QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 179070.0 + 50.0); // baht plus the charge
@@ -249,7 +207,7 @@ private slots:
         typeLine(*w, 2, 1, paid(2), "-500");
         QCOMPARE(w->document()->QDT().value(2, "DocAmount").toDouble(), -1000.0);
         QVERIFY(w->AcSave->isEnabled());
-        screenshot(w.get(), "payment-window");
+        keepScreenshot(w.get(), "payment-window");
         const QString number = saveWithF10(*w, printed);
         QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
         QCOMPARE(printed.last().code, QString("FRPD"));
@@ -262,8 +220,8 @@ private slots:
     void lineCellsBehaveAsTheClerkExpects()
     {
         testsupport::TestEnvironment env(1, 105);
-        auto w = open<TFrRc>("R");
-        type(w->FaGetDocNo1->DocNo, "");
+        auto w = openWindow<TFrRc>("R");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fillHeader(*w, w->FaGetFrCustomer1, "FC001", "250");
         typeLine(*w, 0, 0, invoice(2), "250");
         data::DataSet &lines = w->document()->QDT();
@@ -344,14 +302,15 @@ private slots:
         QFETCH(double, afterCharge);
         QFETCH(double, afterRate);
         testsupport::TestEnvironment env(1, kind == "R" ? 105 : 106);
-        std::unique_ptr<TFrRc> w = kind == "R" ? std::unique_ptr<TFrRc>(open<TFrRc>("R")) : open<TFrPD>("P");
-        type(w->FaGetDocNo1->DocNo, "");
-        type(w->RxDBCalcEdit1, "100");
-        type(w->RxDBCalcEdit2, "10");
+        std::unique_ptr<TFrRc> w =
+            kind == "R" ? std::unique_ptr<TFrRc>(openWindow<TFrRc>("R")) : openWindow<TFrPD>("P");
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->RxDBCalcEdit1, "100");
+        typeInto(w->RxDBCalcEdit2, "10");
         QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), 1000.0);
-        type(w->RxDBCalcEdit4, charge);
+        typeInto(w->RxDBCalcEdit4, charge);
         QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), afterCharge);
-        type(w->RxDBCalcEdit2, "10"); // leaving the rate recomputes
+        typeInto(w->RxDBCalcEdit2, "10"); // leaving the rate recomputes
         QCOMPARE(w->RxDBCalcEdit3->number().toDouble(), 1000.0);
         QCOMPARE(w->RxDBCalcEdit5->number().toDouble(), afterRate);
     }
@@ -359,8 +318,8 @@ private slots:
     void nothingToSaveAndTheRights()
     {
         testsupport::TestEnvironment env(1, 105);
-        auto w = open<TFrRc>("R");
-        type(w->FaGetDocNo1->DocNo, "");
+        auto w = openWindow<TFrRc>("R");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         // No lines and no amount: balanced, so Save is there, but there is nothing to save.
         QVERIFY(w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
@@ -372,7 +331,7 @@ private slots:
         // A user who may only look never gets Save, balanced or not.
         env.signOn(2, 105);
         QTest::keyClick(w.get(), Qt::Key_F3);
-        type(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         QVERIFY(!w->AcSave->isEnabled());
         QVERIFY(!w->AcDel->isEnabled());
     }
@@ -383,14 +342,14 @@ private slots:
     {
         testsupport::TestEnvironment env(1, 105);
         db().execute("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'FRRC'");
-        QList<Printed> printed;
-        auto w = open<TFrRc>("R", &printed);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
         env.prompter().clear();
-        type(w->FaGetDocNo1->DocNo, "");
+        typeInto(w->FaGetDocNo1->DocNo, "");
         QCOMPARE(env.prompter().lastText(), QString("จะต้องป้อนเลขที่เอกสาร !"));
         QVERIFY(w->FaGetDocNo1->DocNo->isEnabled());
         QVERIFY(!w->AcSave->isEnabled());
-        type(w->FaGetDocNo1->DocNo, "rc-77");
+        typeInto(w->FaGetDocNo1->DocNo, "rc-77");
         QVERIFY(w->document()->isNew());
         fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1000");
         typeLine(*w, 0, 0, invoice(1), "1000");
@@ -406,9 +365,9 @@ private slots:
     void overSettlingAnInvoiceIsRefusedAtItsLine()
     {
         testsupport::TestEnvironment env(1, 105);
-        QList<Printed> printed;
-        auto w = open<TFrRc>("R", &printed);
-        type(w->FaGetDocNo1->DocNo, "");
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1300");
         typeLine(*w, 0, 0, invoice(2), "100");
         typeLine(*w, 1, 0, invoice(1), "600");
@@ -431,9 +390,9 @@ private slots:
     void aNegativeChargeIsRefusedAtSaveNamingTheField()
     {
         testsupport::TestEnvironment env(1, 105);
-        QList<Printed> printed;
-        auto w = open<TFrRc>("R", &printed);
-        type(w->FaGetDocNo1->DocNo, "");
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
         fillHeader(*w, w->FaGetFrCustomer1, "FC001", "250", "-5");
         typeLine(*w, 0, 0, invoice(2), "250");
         env.prompter().clear();

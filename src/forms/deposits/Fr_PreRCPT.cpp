@@ -6,6 +6,7 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "FocusedEditor.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
@@ -30,26 +31,6 @@ namespace {
 const char *const KindError = "เกิดข้อผิดผลาด ในการส่งค่า \rกรุณาติดต่อทาง QLM Software !";
 const char *const SaveKindError = "เกิดข้อผิดผลาด ในการส่งค่า \r กรุณาติดต่อทาง QLM Software !";
 
-CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool readOnly, QWidget *parent)
-{
-    auto *e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(format);
-    e->setDecimals(decimals);
-    e->setReadOnly(readOnly);
-    e->setAlignment(Qt::AlignRight);
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 // The kind messages of a number whose BeginBalance does not fit the window.
 QString wrongKindMessage(const QString &docKind, const QString &beginBalance)
 {
@@ -68,8 +49,7 @@ QString wrongKindMessage(const QString &docKind, const QString &beginBalance)
 
 TFrPreRCPT::TFrPreRCPT(QWidget *parent) : TFrPreRCPT(QStringLiteral("R"), parent) {}
 
-TFrPreRCPT::TFrPreRCPT(const QString &layoutKind, QWidget *parent)
-    : TFrForm(parent), m_showPrintDialog(&printing::TFrDocPrintForm::showFor)
+TFrPreRCPT::TFrPreRCPT(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent)
 {
     buildControls(layoutKind);
 }
@@ -82,21 +62,11 @@ void TFrPreRCPT::buildControls(const QString &layoutKind)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
 
-    FaGetDocNo1 = new TFaGetDocNo(area);
-    FaGetDocNo1->setObjectName(QStringLiteral("FaGetDocNo1"));
+    createPartyControls(QStringLiteral("ลูกค้า"));
     grid->addWidget(FaGetDocNo1, 0, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("วันที่"), area), 0, 2);
-    DBDateEdit1 = new DbDateEdit(area);
-    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
+    grid->addWidget(captionLabel(QStringLiteral("วันที่"), area), 0, 2);
     grid->addWidget(DBDateEdit1, 0, 3);
-
-    FaGetFrCustomer1 = new TFaGetFrCustomer(area);
-    FaGetFrCustomer1->setObjectName(QStringLiteral("FaGetFrCustomer1"));
-    FaGetFrCustomer1->Label1->setText(QStringLiteral("ลูกค้า"));
     grid->addWidget(FaGetFrCustomer1, 1, 0, 1, 4);
-
-    FaGetRemark1 = new TFaGetRemark(area);
-    FaGetRemark1->setObjectName(QStringLiteral("FaGetRemark1"));
     grid->addWidget(FaGetRemark1, 2, 0, 1, 4);
 
     GroupDetail = new QGroupBox(QStringLiteral("รายละเอียด"), area);
@@ -108,35 +78,24 @@ void TFrPreRCPT::buildControls(const QString &layoutKind)
     detail->addStretch();
     grid->addWidget(GroupDetail, 3, 0, 1, 4);
 
-    grid->addWidget(label(QStringLiteral("จำนวนเงิน"), area), 4, 0);
-    RxDBCalcEdit1 = calcEdit("RxDBCalcEdit1", QStringLiteral("#,##0.00"), 2, false, area);
+    createAmountControls(QStringLiteral("รวมยอดรับ"), 0);
+    grid->addWidget(captionLabel(QStringLiteral("จำนวนเงิน"), area), 4, 0);
     grid->addWidget(RxDBCalcEdit1, 4, 1);
-    FaGetCurrency1 = new TFaGetCurrency(area);
-    FaGetCurrency1->setObjectName(QStringLiteral("FaGetCurrency1"));
     grid->addWidget(FaGetCurrency1, 4, 2, 1, 2);
 
     GroupExchange = new QGroupBox(QStringLiteral("อัตราแลกเปลี่ยน"), area);
     GroupExchange->setObjectName(QStringLiteral("GroupExchange"));
     auto *exchange = new QGridLayout(GroupExchange);
-    RxDBCalcEdit2 = calcEdit("RxDBCalcEdit2", QStringLiteral(",0.#######"), 7, false, GroupExchange);
     exchange->addWidget(RxDBCalcEdit2, 0, 0);
-    exchange->addWidget(label(QStringLiteral("คิดเป็นเงินบาท"), GroupExchange), 0, 1);
-    RxDBCalcEdit3 = calcEdit("RxDBCalcEdit3", QStringLiteral("#,##0.00"), 2, true, GroupExchange);
+    exchange->addWidget(captionLabel(QStringLiteral("คิดเป็นเงินบาท"), GroupExchange), 0, 1);
     exchange->addWidget(RxDBCalcEdit3, 0, 2);
     grid->addWidget(GroupExchange, 5, 0, 1, 4);
 
-    GroupBank = new QGroupBox(QStringLiteral("ธนาคาร"), area);
-    GroupBank->setObjectName(QStringLiteral("GroupBank"));
     auto *bank = new QGridLayout(GroupBank);
-    bank->addWidget(label(QStringLiteral("หักค่าธรรมเนียมธนาคาร"), GroupBank), 0, 0);
-    RxDBCalcEdit4 = calcEdit("RxDBCalcEdit4", QStringLiteral("#,##0.00"), 2, false, GroupBank);
+    bank->addWidget(captionLabel(QStringLiteral("หักค่าธรรมเนียมธนาคาร"), GroupBank), 0, 0);
     bank->addWidget(RxDBCalcEdit4, 0, 1);
-    LbBankTotal = label(QStringLiteral("รวมยอดรับ"), GroupBank);
     bank->addWidget(LbBankTotal, 0, 2);
-    RxDBCalcEdit5 = calcEdit("RxDBCalcEdit5", QStringLiteral("#,##0.00"), 2, true, GroupBank);
     bank->addWidget(RxDBCalcEdit5, 0, 3);
-    FaGetCompanyBank1 = new TFaGetCompanyBank(GroupBank);
-    FaGetCompanyBank1->setObjectName(QStringLiteral("FaGetCompanyBank1"));
     bank->addWidget(FaGetCompanyBank1, 1, 0, 1, 4);
     grid->addWidget(GroupBank, 6, 0, 1, 4);
     grid->setRowStretch(7, 1);
@@ -148,33 +107,14 @@ void TFrPreRCPT::buildControls(const QString &layoutKind)
     GroupBank->setVisible(!layoutKind.startsWith(QLatin1Char('B')));
     fitToContents();
 
-    connect(FaGetDocNo1, &TFaGetDocNo::DocNoExit, this, &TFrPreRCPT::FaGetDocNo1DocNoExit);
-    connect(FaGetDocNo1->BtSearch, &QPushButton::clicked, this, &TFrPreRCPT::FaGetDocNo1BtSearchClick);
-    connect(RxDBCalcEdit2, &CalcEdit::exited, this, &TFrPreRCPT::RxDBCalcEdit2Exit);
-    connect(RxDBCalcEdit4, &CalcEdit::exited, this, &TFrPreRCPT::RxDBCalcEdit4Exit);
-}
-
-TFaFrame *TFrPreRCPT::partyFrame() const
-{
-    return FaGetFrCustomer1;
+    connectHeaderHandlers();
 }
 
 TFrPrePDPT::TFrPrePDPT(QWidget *parent) : TFrPrePDPT(QStringLiteral("P"), parent) {}
 
-TFrPrePDPT::TFrPrePDPT(const QString &layoutKind, QWidget *parent) : TFrPreRCPT(layoutKind, parent)
-{
-    FaGetFrVendor1 = new TFaGetFrVendor(clientArea());
-    FaGetFrVendor1->setObjectName(QStringLiteral("FaGetFrVendor1"));
-    auto *grid = static_cast<QGridLayout *>(clientArea()->layout());
-    grid->addWidget(FaGetFrVendor1, 1, 0, 1, 4);
-    setTabOrder(DBDateEdit1, FaGetFrVendor1->editor());
-    setTabOrder(FaGetFrVendor1->editor(), FaGetRemark1->editor());
-}
-
-TFaFrame *TFrPrePDPT::partyFrame() const
-{
-    return FaGetFrVendor1;
-}
+TFrPrePDPT::TFrPrePDPT(const QString &layoutKind, QWidget *parent)
+    : TFrPreRCPT(layoutKind, parent), FaGetFrVendor1(addVendorFrame())
+{}
 
 // ---- kind, layout and bindings ----------------------------------------------
 
@@ -195,20 +135,11 @@ void TFrPreRCPT::bindControls()
 {
     data::DataSet *q = &m_document->QPRE();
     const bool received = m_document->kind().received;
-    FaGetDocNo1->bind(q, QStringLiteral("PreNo"));
-    DBDateEdit1->bind(q, QStringLiteral("PreDate"));
-    partyFrame()->bind(q, m_document->kind().partyColumn);
-    FaGetRemark1->bind(q, QStringLiteral("Remark"));
+    bindHeader(q, {QStringLiteral("PreNo"), QStringLiteral("PreDate"), m_document->kind().partyColumn,
+                   QStringLiteral("PreAmount"), QStringLiteral("PreExchange"), QStringLiteral("PreBahtAmount"),
+                   QStringLiteral("PreCharge"), received ? QStringLiteral("PreBankTotal") : QString()});
     if (received)
         FaGetTaxCode1->bind(q, QStringLiteral("TaxCode"));
-    RxDBCalcEdit1->bind(q, QStringLiteral("PreAmount"));
-    FaGetCurrency1->bind(q, QStringLiteral("Currency"));
-    RxDBCalcEdit2->bind(q, QStringLiteral("PreExchange"));
-    RxDBCalcEdit3->bind(q, QStringLiteral("PreBahtAmount"));
-    RxDBCalcEdit4->bind(q, QStringLiteral("PreCharge"));
-    if (received)
-        RxDBCalcEdit5->bind(q, QStringLiteral("PreBankTotal"));
-    FaGetCompanyBank1->bind(q, QStringLiteral("CompanyBank"));
 }
 
 void TFrPreRCPT::applyKindLayout()
@@ -233,36 +164,7 @@ void TFrPreRCPT::fitToContents()
     setClientSize(660, qMax(sizeHint().height(), minimumSizeHint().height()));
 }
 
-void TFrPreRCPT::setDocumentControlsEnabled(bool enabled)
-{
-    partyFrame()->setEnabled(enabled);
-    FaGetCurrency1->setEnabled(enabled);
-    FaGetCompanyBank1->setEnabled(enabled);
-}
-
-void TFrPreRCPT::setNumberEntryEnabled(bool enabled)
-{
-    FaGetDocNo1->DocNo->setEnabled(enabled);
-    FaGetDocNo1->BtSearch->setEnabled(enabled);
-}
-
-void TFrPreRCPT::refuse(const QString &message)
-{
-    app::Prompter::instance().message(message, app::Prompter::Information);
-    AcNewExecute();
-}
-
 // ---- handlers ----------------------------------------------------------------
-
-void TFrPreRCPT::FormShow()
-{
-    app::TDM::instance().CompanyConnection();
-    const app::TDMConfig &session = app::TDMConfig::instance();
-    setWindowTitle(session.MenuCaption);
-    setStatusText(0, session.CompanyNameThai);
-    TFrForm::FormShow();
-    AcNewExecute();
-}
 
 void TFrPreRCPT::AcNewExecute()
 {
@@ -276,7 +178,7 @@ void TFrPreRCPT::AcNewExecute()
     m_document->load(QString());
     m_document->edit();
     m_document->QPRE().setValue(QStringLiteral("PreDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
-    setDocumentControlsEnabled(false);
+    setHeaderControlsEnabled(false);
     setNumberEntryEnabled(true);
     FaGetDocNo1->DocNo->setFocus();
 }
@@ -285,14 +187,9 @@ void TFrPreRCPT::FaGetDocNo1DocNoExit()
 {
     if (!m_document || !FaGetDocNo1->DocNo->isEnabled())
         return;
-    app::TDM &dm = app::TDM::instance();
-    const QString typed = FaGetDocNo1->DocNo->text();
-    if (!dm.AutoRunDocNo && typed.trimmed().isEmpty()) {
-        app::Prompter::instance().message(QStringLiteral("จะต้องป้อนเลขที่เอกสาร !"), app::Prompter::Warning);
-        FaGetDocNo1->DocNo->setFocus();
+    QString number;
+    if (!takeTypedNumber(&number))
         return;
-    }
-    const QString number = app::PadLeft(typed, m_docLength, QLatin1Char(' '));
     m_document->load(number);
     data::DataSet &q = m_document->QPRE();
     const bool isNew = m_document->isNew();
@@ -312,9 +209,9 @@ void TFrPreRCPT::FaGetDocNo1DocNoExit()
     m_document->edit();
     if (isNew) {
         q.setValue(QStringLiteral("PreDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
-        q.setValue(QStringLiteral("PreNo"), dm.AutoRunDocNo ? QString() : number);
+        q.setValue(QStringLiteral("PreNo"), app::TDM::instance().AutoRunDocNo ? QString() : number);
     }
-    setDocumentControlsEnabled(true);
+    setHeaderControlsEnabled(true);
     DBDateEdit1->setFocus();
 }
 

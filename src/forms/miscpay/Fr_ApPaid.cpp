@@ -8,6 +8,7 @@
 #include "DmConfig.h"
 #include "DocumentGrid.h"
 #include "FocusedEditor.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "Fr_GetPurcTax.h"
 #include "Fr_WHTAX.h"
@@ -39,26 +40,6 @@ namespace {
 
 // The version tag of the window caption.
 const char *const VersionTag = "1.0";
-
-CalcEdit *calcEdit(const char *name, bool readOnly, QWidget *parent)
-{
-    auto *e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral(",0.00"));
-    e->setDecimals(2);
-    e->setReadOnly(readOnly);
-    e->setAlignment(Qt::AlignRight);
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 } // namespace
 
@@ -103,7 +84,7 @@ void TFrApPaid::buildControls()
     FaGetDate1 = new TFaGetDate(area);
     FaGetDate1->setObjectName(QStringLiteral("FaGetDate1"));
     m_headerGrid->addWidget(FaGetDate1, 0, 2);
-    m_headerGrid->addWidget(label(QStringLiteral("ประเภทย่อย"), area), 0, 3);
+    m_headerGrid->addWidget(captionLabel(QStringLiteral("ประเภทย่อย"), area), 0, 3);
     GetSubType = new QComboBox(area);
     GetSubType->setObjectName(QStringLiteral("GetSubType"));
     GetSubType->setMinimumWidth(220);
@@ -113,7 +94,7 @@ void TFrApPaid::buildControls()
     FaGetVendor1->setObjectName(QStringLiteral("FaGetVendor1"));
     m_headerGrid->addWidget(FaGetVendor1, 1, 0, 1, 5);
 
-    m_headerGrid->addWidget(label(QStringLiteral("อ้างอิง"), area), 2, 0);
+    m_headerGrid->addWidget(captionLabel(QStringLiteral("อ้างอิง"), area), 2, 0);
     Reference = new DbEdit(area);
     Reference->setObjectName(QStringLiteral("Reference"));
     m_headerGrid->addWidget(Reference, 2, 1);
@@ -133,8 +114,8 @@ void TFrApPaid::buildControls()
     TabCash = new QWidget;
     TabCash->setObjectName(QStringLiteral("TabCash"));
     auto *cash = new QGridLayout(TabCash);
-    cash->addWidget(label(QStringLiteral("จำนวนเงิน"), TabCash), 0, 0);
-    CashAmount = calcEdit("CashAmount", false, TabCash);
+    cash->addWidget(captionLabel(QStringLiteral("จำนวนเงิน"), TabCash), 0, 0);
+    CashAmount = amountEdit("CashAmount", QStringLiteral(",0.00"), 2, false, TabCash);
     cash->addWidget(CashAmount, 0, 1);
     FaGetPrettyCash1 = new TFaGetPrettyCash(TabCash);
     FaGetPrettyCash1->setObjectName(QStringLiteral("FaGetPrettyCash1"));
@@ -145,8 +126,8 @@ void TFrApPaid::buildControls()
     TabBank = new QWidget;
     TabBank->setObjectName(QStringLiteral("TabBank"));
     auto *bank = new QGridLayout(TabBank);
-    bank->addWidget(label(QStringLiteral("จำนวนเงิน"), TabBank), 0, 0);
-    BankAmount = calcEdit("BankAmount", false, TabBank);
+    bank->addWidget(captionLabel(QStringLiteral("จำนวนเงิน"), TabBank), 0, 0);
+    BankAmount = amountEdit("BankAmount", QStringLiteral(",0.00"), 2, false, TabBank);
     bank->addWidget(BankAmount, 0, 1);
     FaGetCompanyBank1 = new TFaGetCompanyBank(TabBank);
     FaGetCompanyBank1->setObjectName(QStringLiteral("FaGetCompanyBank1"));
@@ -179,19 +160,19 @@ void TFrApPaid::buildControls()
     BDelLine->setFocusPolicy(Qt::NoFocus);
     footer->addWidget(BDelLine);
     footer->addStretch();
-    footer->addWidget(label(QStringLiteral("ส่วนลด"), area));
-    Discount = calcEdit("Discount", false, area);
+    footer->addWidget(captionLabel(QStringLiteral("ส่วนลด"), area));
+    Discount = amountEdit("Discount", QStringLiteral(",0.00"), 2, false, area);
     Discount->setToolTip(QStringLiteral("ส่วนลดนี้ใช้ในกรณี เศษสตางค์เท่านั้น\r\nไม่ถือเป็นหนี้ที่ต้องหักชำระในอนาคต"));
     footer->addWidget(Discount);
-    footer->addWidget(label(QStringLiteral("เงินเกิน"), area));
-    OverAmount = calcEdit("OverAmount", false, area);
+    footer->addWidget(captionLabel(QStringLiteral("เงินเกิน"), area));
+    OverAmount = amountEdit("OverAmount", QStringLiteral(",0.00"), 2, false, area);
     OverAmount->setToolTip(QStringLiteral("เงินเกินนี้ ใช้ในกรณีเศษสตางค์เท่านั้น\r\nไม่ถือเป็นหนี้ที่ต้องหักชำระในอนาคต"));
     footer->addWidget(OverAmount);
-    footer->addWidget(label(QStringLiteral("รวมจำนวนจ่าย"), area));
-    PdTotal = calcEdit("PdTotal", true, area);
+    footer->addWidget(captionLabel(QStringLiteral("รวมจำนวนจ่าย"), area));
+    PdTotal = amountEdit("PdTotal", QStringLiteral(",0.00"), 2, true, area);
     footer->addWidget(PdTotal);
-    footer->addWidget(label(QStringLiteral("รวมเอกสารจ่าย"), area));
-    PaidTotal = calcEdit("PaidTotal", true, area);
+    footer->addWidget(captionLabel(QStringLiteral("รวมเอกสารจ่าย"), area));
+    PaidTotal = amountEdit("PaidTotal", QStringLiteral(",0.00"), 2, true, area);
     footer->addWidget(PaidTotal);
     main->addLayout(footer);
 

@@ -4,6 +4,7 @@
 #include "DataWidgets.h"
 #include "DbCheckBox.h"
 #include "Dm.h"
+#include "FormControls.h"
 #include "KeyPreview.h"
 #include "LookupFrames.h"
 #include "MiscPayDocument.h"
@@ -19,59 +20,40 @@ using namespace framework;
 
 namespace miscpay {
 
-namespace {
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-CalcEdit *calcEdit(const char *name, QWidget *parent)
-{
-    auto *e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral(",0.00"));
-    e->setDecimals(2);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-} // namespace
+namespace {} // namespace
 
 TFrGetPurcTax::TFrGetPurcTax(MiscPayDocument *document, QWidget *parent) : QDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("FrGetPurcTax"));
     setWindowTitle(QStringLiteral("ป้อนรายละเอียดภาษีซื้อ"));
     auto *grid = new QGridLayout(this);
-    grid->addWidget(label(QStringLiteral("เลขที่ใบกำกับภาษี"), this), 0, 0);
+    grid->addWidget(captionLabel(QStringLiteral("เลขที่ใบกำกับภาษี"), this), 0, 0);
     GetTaxNo = new DbEdit(this);
     GetTaxNo->setObjectName(QStringLiteral("GetTaxNo"));
     grid->addWidget(GetTaxNo, 0, 1);
     wwCheckBox1 = new DbCheckBox(QStringLiteral("รายงานในภาษีซื้อ   "), this);
     wwCheckBox1->setObjectName(QStringLiteral("wwCheckBox1"));
     grid->addWidget(wwCheckBox1, 0, 2);
-    grid->addWidget(label(QStringLiteral("วันที่ใบกำกับภาษี"), this), 1, 0);
+    grid->addWidget(captionLabel(QStringLiteral("วันที่ใบกำกับภาษี"), this), 1, 0);
     DBDateEdit1 = new DbDateEdit(this);
     DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
     grid->addWidget(DBDateEdit1, 1, 1);
-    grid->addWidget(label(QStringLiteral("วันที่รายงานภาษี"), this), 2, 0);
+    grid->addWidget(captionLabel(QStringLiteral("วันที่รายงานภาษี"), this), 2, 0);
     DBDateEdit2 = new DbDateEdit(this);
     DBDateEdit2->setObjectName(QStringLiteral("DBDateEdit2"));
     grid->addWidget(DBDateEdit2, 2, 1);
-    grid->addWidget(label(QStringLiteral("รายละเอียด"), this), 3, 0);
+    grid->addWidget(captionLabel(QStringLiteral("รายละเอียด"), this), 3, 0);
     wwDBEdit2 = new DbEdit(this);
     wwDBEdit2->setObjectName(QStringLiteral("wwDBEdit2"));
     grid->addWidget(wwDBEdit2, 3, 1, 1, 2);
-    grid->addWidget(label(QStringLiteral("มูลค่าสินค้า/บริการ"), this), 4, 0);
-    RxDBCalcEdit1 = calcEdit("RxDBCalcEdit1", this);
+    grid->addWidget(captionLabel(QStringLiteral("มูลค่าสินค้า/บริการ"), this), 4, 0);
+    RxDBCalcEdit1 = amountEdit("RxDBCalcEdit1", QStringLiteral(",0.00"), 2, false, this);
     grid->addWidget(RxDBCalcEdit1, 4, 1);
     FaGetTaxCode1 = new TFaGetTaxCode(this);
     FaGetTaxCode1->setObjectName(QStringLiteral("FaGetTaxCode1"));
     grid->addWidget(FaGetTaxCode1, 5, 0, 1, 2);
-    grid->addWidget(label(QStringLiteral("มูลค่าภาษี"), this), 6, 0);
-    RxDBCalcEdit2 = calcEdit("RxDBCalcEdit2", this);
+    grid->addWidget(captionLabel(QStringLiteral("มูลค่าภาษี"), this), 6, 0);
+    RxDBCalcEdit2 = amountEdit("RxDBCalcEdit2", QStringLiteral(",0.00"), 2, false, this);
     grid->addWidget(RxDBCalcEdit2, 6, 1);
     CanUseTax = new DbCheckBox(QStringLiteral("ภาษีขอคืนได้"), this);
     CanUseTax->setObjectName(QStringLiteral("CanUseTax"));

@@ -7,6 +7,7 @@
 #include "DmConfig.h"
 #include "DocumentGrid.h"
 #include "FocusedEditor.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
@@ -27,24 +28,14 @@ namespace receipts {
 
 namespace {
 
-CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool readOnly, QWidget *parent)
-{
-    auto *e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(format);
-    e->setDecimals(decimals);
-    e->setReadOnly(readOnly);
-    e->setFixedWidth(150); // room for 999,999,999,999.99
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
+const QString Money = QStringLiteral("#,##0.00");
+const int AmountWidth = 150; // room for 999,999,999,999.99
 
-QLabel *label(const QString &text, QWidget *parent)
+CalcEdit *calcEdit(const char *name, bool readOnly, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
+    CalcEdit *e = amountEdit(name, Money, 2, readOnly, parent);
+    e->setFixedWidth(AmountWidth);
+    return e;
 }
 
 QLabel *currencyLabel(const char *name, QWidget *parent)
@@ -55,14 +46,11 @@ QLabel *currencyLabel(const char *name, QWidget *parent)
     return l;
 }
 
-const QString Money = QStringLiteral("#,##0.00");
-
 } // namespace
 
 TFrRc::TFrRc(QWidget *parent) : TFrRc(QStringLiteral("R"), parent) {}
 
-TFrRc::TFrRc(const QString &layoutKind, QWidget *parent)
-    : TFrForm(parent), m_showPrintDialog(&printing::TFrDocPrintForm::showFor)
+TFrRc::TFrRc(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent)
 {
     buildControls(layoutKind);
 }
@@ -76,53 +64,32 @@ void TFrRc::buildControls(const QString &layoutKind)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
 
-    FaGetDocNo1 = new TFaGetDocNo(area);
-    FaGetDocNo1->setObjectName(QStringLiteral("FaGetDocNo1"));
+    createPartyControls(QStringLiteral("รหัสลูกค้า"));
     grid->addWidget(FaGetDocNo1, 0, 0, 1, 3);
-    grid->addWidget(label(QStringLiteral("วันที่"), area), 0, 3);
-    DBDateEdit1 = new DbDateEdit(area);
-    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
+    grid->addWidget(captionLabel(QStringLiteral("วันที่"), area), 0, 3);
     grid->addWidget(DBDateEdit1, 0, 4);
-
-    FaGetFrCustomer1 = new TFaGetFrCustomer(area);
-    FaGetFrCustomer1->setObjectName(QStringLiteral("FaGetFrCustomer1"));
-    FaGetFrCustomer1->Label1->setText(QStringLiteral("รหัสลูกค้า"));
     FaGetFrCustomer1->setVisible(receipt);
     grid->addWidget(FaGetFrCustomer1, 1, 0, 1, 5);
-
-    FaGetRemark1 = new TFaGetRemark(area);
-    FaGetRemark1->setObjectName(QStringLiteral("FaGetRemark1"));
     grid->addWidget(FaGetRemark1, 2, 0, 1, 5);
 
-    grid->addWidget(label(QStringLiteral("จำนวนเงิน"), area), 3, 0);
-    RxDBCalcEdit1 = calcEdit("RxDBCalcEdit1", Money, 2, false, area);
+    createAmountControls(receipt ? QStringLiteral("รวมยอดรับ") : QStringLiteral("รวมยอดจ่าย"), AmountWidth);
+    grid->addWidget(captionLabel(QStringLiteral("จำนวนเงิน"), area), 3, 0);
     grid->addWidget(RxDBCalcEdit1, 3, 1);
-    FaGetCurrency1 = new TFaGetCurrency(area);
-    FaGetCurrency1->setObjectName(QStringLiteral("FaGetCurrency1"));
     grid->addWidget(FaGetCurrency1, 3, 2, 1, 3);
 
-    grid->addWidget(label(QStringLiteral("อัตราแลกเปลี่ยน"), area), 4, 0);
-    RxDBCalcEdit2 = calcEdit("RxDBCalcEdit2", QStringLiteral(",0.#######"), 7, false, area);
+    grid->addWidget(captionLabel(QStringLiteral("อัตราแลกเปลี่ยน"), area), 4, 0);
     grid->addWidget(RxDBCalcEdit2, 4, 1);
-    grid->addWidget(label(QStringLiteral("คิดเป็นเงินบาท"), area), 4, 3);
-    RxDBCalcEdit3 = calcEdit("RxDBCalcEdit3", Money, 2, true, area);
+    grid->addWidget(captionLabel(QStringLiteral("คิดเป็นเงินบาท"), area), 4, 3);
     grid->addWidget(RxDBCalcEdit3, 4, 4);
 
-    GroupBank = new QGroupBox(QStringLiteral("ธนาคาร"), area);
-    GroupBank->setObjectName(QStringLiteral("GroupBank"));
     auto *bank = new QGridLayout(GroupBank);
     bank->setContentsMargins(8, 4, 8, 4);
-    bank->addWidget(label(QStringLiteral("หัก"), GroupBank), 0, 0);
-    RxDBCalcEdit4 = calcEdit("RxDBCalcEdit4", Money, 2, false, GroupBank);
+    bank->addWidget(captionLabel(QStringLiteral("หัก"), GroupBank), 0, 0);
     bank->addWidget(RxDBCalcEdit4, 0, 1);
     bank->addWidget(new QLabel(QStringLiteral("ค่าธรรมเนียมธนาคาร"), GroupBank), 0, 2);
     bank->setColumnStretch(2, 1);
-    LbBankTotal = label(receipt ? QStringLiteral("รวมยอดรับ") : QStringLiteral("รวมยอดจ่าย"), GroupBank);
     bank->addWidget(LbBankTotal, 0, 3);
-    RxDBCalcEdit5 = calcEdit("RxDBCalcEdit5", Money, 2, true, GroupBank);
     bank->addWidget(RxDBCalcEdit5, 0, 4);
-    FaGetCompanyBank1 = new TFaGetCompanyBank(GroupBank);
-    FaGetCompanyBank1->setObjectName(QStringLiteral("FaGetCompanyBank1"));
     bank->addWidget(FaGetCompanyBank1, 1, 0, 1, 5);
     grid->addWidget(GroupBank, 5, 0, 1, 5);
 
@@ -140,17 +107,17 @@ void TFrRc::buildControls(const QString &layoutKind)
     footer->addWidget(RAColorButton1);
     footer->addStretch();
     footer->addWidget(new QLabel(QStringLiteral("ส่วนลดจ่าย"), area));
-    RxDBCalcEdit6 = calcEdit("RxDBCalcEdit6", Money, 2, false, area);
+    RxDBCalcEdit6 = calcEdit("RxDBCalcEdit6", false, area);
     footer->addWidget(RxDBCalcEdit6);
     Label12 = currencyLabel("Label12", area);
     footer->addWidget(Label12);
     footer->addWidget(new QLabel(QStringLiteral("เงินเกิน"), area));
-    RxDBCalcEdit7 = calcEdit("RxDBCalcEdit7", Money, 2, false, area);
+    RxDBCalcEdit7 = calcEdit("RxDBCalcEdit7", false, area);
     footer->addWidget(RxDBCalcEdit7);
     Label13 = currencyLabel("Label13", area);
     footer->addWidget(Label13);
     footer->addWidget(new QLabel(QStringLiteral("รวมเป็นเงิน"), area));
-    RxSUMTOTAL = calcEdit("RxSUMTOTAL", Money, 2, true, area);
+    RxSUMTOTAL = calcEdit("RxSUMTOTAL", true, area);
     footer->addWidget(RxSUMTOTAL);
     Label15 = currencyLabel("Label15", area);
     footer->addWidget(Label15);
@@ -159,12 +126,9 @@ void TFrRc::buildControls(const QString &layoutKind)
 
     setClientSize(1000, 620); // the grid's five columns at their widths
 
-    connect(FaGetDocNo1, &TFaGetDocNo::DocNoExit, this, &TFrRc::FaGetDocNo1DocNoExit);
-    connect(FaGetDocNo1->BtSearch, &QPushButton::clicked, this, &TFrRc::FaGetDocNo1BtSearchClick);
+    connectHeaderHandlers();
     connect(FaGetCurrency1, &TFaFrame::exited, this, &TFrRc::FaGetCurrency1CurrencyExit);
     connect(RxDBCalcEdit1, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit1Exit);
-    connect(RxDBCalcEdit2, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit2Exit);
-    connect(RxDBCalcEdit4, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit4Exit);
     connect(RxDBCalcEdit6, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit6Exit);
     connect(RxDBCalcEdit7, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit7Exit);
     connect(RAColorButton1, &QPushButton::clicked, this, &TFrRc::RAColorButton1Click);
@@ -187,25 +151,7 @@ void TFrRc::buildControls(const QString &layoutKind)
     connect(DBDGT, &DocumentGrid::lineDeleted, this, [this] { recomputeTotals(); });
 }
 
-TFaFrame *TFrRc::partyFrame() const
-{
-    return FaGetFrCustomer1;
-}
-
-TFrPD::TFrPD(QWidget *parent) : TFrRc(QStringLiteral("P"), parent)
-{
-    FaGetFrVendor1 = new TFaGetFrVendor(clientArea());
-    FaGetFrVendor1->setObjectName(QStringLiteral("FaGetFrVendor1"));
-    auto *grid = static_cast<QGridLayout *>(clientArea()->layout());
-    grid->addWidget(FaGetFrVendor1, 1, 0, 1, 5);
-    setTabOrder(DBDateEdit1, FaGetFrVendor1->editor());
-    setTabOrder(FaGetFrVendor1->editor(), FaGetRemark1->editor());
-}
-
-TFaFrame *TFrPD::partyFrame() const
-{
-    return FaGetFrVendor1;
-}
+TFrPD::TFrPD(QWidget *parent) : TFrRc(QStringLiteral("P"), parent), FaGetFrVendor1(addVendorFrame()) {}
 
 // ---- kind and bindings ---------------------------------------------------------
 
@@ -242,35 +188,17 @@ void TFrRc::bindControls()
 {
     data::DataSet *q = &m_document->QHD();
     const SettlementKind &k = m_document->kind();
-    FaGetDocNo1->bind(q, k.number);
-    DBDateEdit1->bind(q, k.date);
-    partyFrame()->bind(q, k.party);
-    FaGetRemark1->bind(q, QStringLiteral("Remark"));
-    RxDBCalcEdit1->bind(q, k.amount);
-    FaGetCurrency1->bind(q, QStringLiteral("Currency"));
-    RxDBCalcEdit2->bind(q, k.exchange);
-    RxDBCalcEdit3->bind(q, k.bahtAmount);
-    RxDBCalcEdit4->bind(q, k.charge);
-    RxDBCalcEdit5->bind(q, k.bankTotal);
-    FaGetCompanyBank1->bind(q, QStringLiteral("CompanyBank"));
+    bindHeader(q, {k.number, k.date, k.party, k.amount, k.exchange, k.bahtAmount, k.charge, k.bankTotal});
     RxDBCalcEdit6->bind(q, QStringLiteral("Discount"));
     RxDBCalcEdit7->bind(q, QStringLiteral("OverAmount"));
 }
 
 void TFrRc::setDocumentControlsEnabled(bool enabled)
 {
-    partyFrame()->setEnabled(enabled);
-    FaGetCurrency1->setEnabled(enabled);
-    FaGetCompanyBank1->setEnabled(enabled);
+    setHeaderControlsEnabled(enabled);
     DBDGT->setEnabled(enabled);
     DBDGT->setEditable(enabled);
     RAColorButton1->setEnabled(enabled);
-}
-
-void TFrRc::setNumberEntryEnabled(bool enabled)
-{
-    FaGetDocNo1->DocNo->setEnabled(enabled);
-    FaGetDocNo1->BtSearch->setEnabled(enabled);
 }
 
 void TFrRc::showCurrencyCode()
@@ -307,16 +235,6 @@ void TFrRc::showRefusal(const data::ValidationError &error)
 
 // ---- handlers ------------------------------------------------------------------
 
-void TFrRc::FormShow()
-{
-    app::TDM::instance().CompanyConnection();
-    const app::TDMConfig &session = app::TDMConfig::instance();
-    setWindowTitle(session.MenuCaption);
-    setStatusText(0, session.CompanyNameThai);
-    TFrForm::FormShow();
-    AcNewExecute();
-}
-
 void TFrRc::AcNewExecute()
 {
     TFrForm::AcNewExecute();
@@ -343,23 +261,15 @@ void TFrRc::FaGetDocNo1DocNoExit()
 {
     if (!m_document || !FaGetDocNo1->DocNo->isEnabled())
         return;
-    app::TDM &dm = app::TDM::instance();
-    const QString typed = FaGetDocNo1->DocNo->text();
-    if (!dm.AutoRunDocNo && typed.trimmed().isEmpty()) {
-        app::Prompter::instance().message(QStringLiteral("จะต้องป้อนเลขที่เอกสาร !"), app::Prompter::Warning);
-        FaGetDocNo1->DocNo->setFocus();
+    QString number;
+    if (!takeTypedNumber(&number))
         return;
-    }
-    const QString number = app::PadLeft(typed, m_docLength, QLatin1Char(' '));
     m_document->load(number);
     const SettlementKind &k = m_document->kind();
     data::DataSet &q = m_document->QHD();
     const bool isNew = m_document->isNew();
-    if (!isNew && q.value(QStringLiteral("Delflag")).toString() == QLatin1String("Y")) {
-        app::Prompter::instance().message(QStringLiteral("เอกสารถูกยกเลิกแล้ว"), app::Prompter::Information);
-        AcNewExecute();
-        return;
-    }
+    if (!isNew && q.value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
+        return refuse(QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const app::TDMConfig &session = app::TDMConfig::instance();
     m_canDelete = !isNew && session.CanDelete; // a new document cannot be cancelled
     m_canSave = isNew ? session.CanAdd : session.CanModify;
@@ -370,7 +280,7 @@ void TFrRc::FaGetDocNo1DocNoExit()
         q.setValue(k.date, QDateTime(QDate::currentDate(), QTime(0, 0)));
         q.setValue(QStringLiteral("Discount"), 0.0);
         q.setValue(QStringLiteral("OverAmount"), 0.0);
-        q.setValue(k.number, dm.AutoRunDocNo ? QString() : number);
+        q.setValue(k.number, app::TDM::instance().AutoRunDocNo ? QString() : number);
     }
     m_document->refreshDescriptions();
     m_document->QDT().first();

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "FrForm.h"
+#include "HeaderAmountForm.h"
 #include "SettlementDocument.h"
 
-#include <functional>
 #include <memory>
 
-class QGroupBox;
-class QLabel;
 class QPushButton;
 
 namespace data {
@@ -15,16 +12,7 @@ class ValidationError;
 }
 
 namespace framework {
-class CalcEdit;
-class DbDateEdit;
 class DocumentGrid;
-class TFaFrame;
-class TFaGetCompanyBank;
-class TFaGetCurrency;
-class TFaGetDocNo;
-class TFaGetFrCustomer;
-class TFaGetFrVendor;
-class TFaGetRemark;
 } // namespace framework
 
 namespace receipts {
@@ -33,23 +21,11 @@ namespace receipts {
 // customer and the export invoices and deposits received it settles. The
 // payment window TFrPD ("P", FRPD) only lays itself out for vendors; the
 // handlers choose their column names from DocKind through SettlementKind.
-class TFrRc : public framework::TFrForm {
+class TFrRc : public deposits::HeaderAmountForm {
     Q_OBJECT
 public:
     explicit TFrRc(QWidget *parent = nullptr);
 
-    framework::TFaGetDocNo *FaGetDocNo1;
-    framework::DbDateEdit *DBDateEdit1;
-    framework::TFaGetFrCustomer *FaGetFrCustomer1;
-    framework::TFaGetRemark *FaGetRemark1;
-    framework::CalcEdit *RxDBCalcEdit1; // amount received / paid
-    framework::TFaGetCurrency *FaGetCurrency1;
-    framework::CalcEdit *RxDBCalcEdit2; // exchange rate
-    framework::CalcEdit *RxDBCalcEdit3; // baht amount
-    QGroupBox *GroupBank;               // "ธนาคาร"
-    framework::CalcEdit *RxDBCalcEdit4; // bank charge
-    framework::CalcEdit *RxDBCalcEdit5; // bank total
-    framework::TFaGetCompanyBank *FaGetCompanyBank1;
     framework::DocumentGrid *DBDGT;      // the lines
     QPushButton *RAColorButton1;         // "ลบรายการ"
     framework::CalcEdit *RxDBCalcEdit6;  // Discount
@@ -57,16 +33,15 @@ public:
     framework::CalcEdit *RxSUMTOTAL;     // line total, not bound
     QLabel *Label12, *Label13, *Label15; // the currency code after discount, excess, total
 
-    void FormShow() override;
     void AcNewExecute() override;
     void AcSaveExecute() override;
     void AcDelExecute() override;
-    void FaGetDocNo1DocNoExit();
-    void FaGetDocNo1BtSearchClick();
+    void FaGetDocNo1DocNoExit() override;
+    void FaGetDocNo1BtSearchClick() override;
     void FaGetCurrency1CurrencyExit();
     void RxDBCalcEdit1Exit();
-    void RxDBCalcEdit2Exit();
-    void RxDBCalcEdit4Exit();
+    void RxDBCalcEdit2Exit() override;
+    void RxDBCalcEdit4Exit() override;
     void RxDBCalcEdit6Exit();
     void RxDBCalcEdit7Exit();
     void wwDBEdit1Exit();
@@ -80,14 +55,9 @@ public:
 
     // The document on screen; null before the first new-document step.
     SettlementDocument *document() const { return m_document.get(); }
-    // How the print dialog is shown after a save (tests replace it).
-    using PrintDialogShower = std::function<void(const QString &docNo, int docYear, const QString &printCode)>;
-    void setPrintDialogShower(PrintDialogShower shower) { m_showPrintDialog = std::move(shower); }
 
 protected:
     TFrRc(const QString &layoutKind, QWidget *parent);
-    virtual framework::TFaFrame *partyFrame() const;
-    QLabel *LbBankTotal;
 
 private:
     void buildControls(const QString &layoutKind);
@@ -96,14 +66,11 @@ private:
     void recomputeTotals();
     void showCurrencyCode();
     void setDocumentControlsEnabled(bool enabled);
-    void setNumberEntryEnabled(bool enabled);
     void showRefusal(const data::ValidationError &error);
 
     std::unique_ptr<SettlementDocument> m_document;
-    int m_docLength = 0;
     bool m_chosen = false; // a document number was accepted
     bool m_canSave = false, m_canDelete = false;
-    PrintDialogShower m_showPrintDialog;
 };
 
 // The payment window: money paid to a foreign vendor for import documents
@@ -113,9 +80,6 @@ class TFrPD : public TFrRc {
 public:
     explicit TFrPD(QWidget *parent = nullptr);
     framework::TFaGetFrVendor *FaGetFrVendor1;
-
-protected:
-    framework::TFaFrame *partyFrame() const override;
 };
 
 } // namespace receipts

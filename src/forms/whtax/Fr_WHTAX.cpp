@@ -7,6 +7,7 @@
 #include "DbComboEdit.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "Fr_EFiling.h"
 #include "IncomeLines.h"
@@ -64,13 +65,6 @@ DbDateEdit *dateEdit(const char *name, QWidget *parent)
     e->setObjectName(QString::fromLatin1(name));
     e->setMaximumWidth(120);
     return e;
-}
-
-QLabel *label(const QString &text, QWidget *parent, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(align);
-    return l;
 }
 
 QToolButton *searchButton(const char *name, const QString &hint, QWidget *parent)
@@ -133,14 +127,14 @@ void TFrWHTax::buildControls()
     outer->setSpacing(6);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("เลขที่"), area));
+    top->addWidget(captionLabel(QStringLiteral("เลขที่"), area));
     DocNo = textEdit("DocNo", area, true);
     DocNo->setMaximumWidth(160);
     top->addWidget(DocNo);
     SBtnGetCode = searchButton("SBtnGetCode", QStringLiteral("ค้นหาเลขที่เอกสาร"), area);
     top->addWidget(SBtnGetCode);
     top->addStretch();
-    top->addWidget(label(QStringLiteral("วัน เดือน ปี ที่ออกหนังสือรับรอง"), area));
+    top->addWidget(captionLabel(QStringLiteral("วัน เดือน ปี ที่ออกหนังสือรับรอง"), area));
     DBDate = dateEdit("DBDate", area);
     DBDate->setToolTip(QStringLiteral("กรุณาเลือกวันที่"));
     top->addWidget(DBDate);
@@ -160,11 +154,11 @@ void TFrWHTax::buildControls()
     totals->setObjectName(QStringLiteral("PanelTotals"));
     auto *tl = new QHBoxLayout(totals);
     tl->addStretch();
-    tl->addWidget(label(QStringLiteral("จำนวนเงินที่จ่าย"), totals));
+    tl->addWidget(captionLabel(QStringLiteral("จำนวนเงินที่จ่าย"), totals));
     DBEdtTotal = moneyEdit("DBEdtTotal", totals);
     DBEdtTotal->setEnabled(false);
     tl->addWidget(DBEdtTotal);
-    tl->addWidget(label(QStringLiteral("ภาษีที่หักและนำส่งไว้"), totals));
+    tl->addWidget(captionLabel(QStringLiteral("ภาษีที่หักและนำส่งไว้"), totals));
     DBEdtTotalVat = moneyEdit("DBEdtTotalVat", totals);
     DBEdtTotalVat->setEnabled(false);
     tl->addWidget(DBEdtTotalVat);
@@ -203,13 +197,13 @@ QWidget *TFrWHTax::buildMainPage()
         g->setVerticalSpacing(3);
         for (int i = 0; i < 4; ++i)
             edits[i] = textEdit(names[i], group);
-        g->addWidget(label(QStringLiteral("ชื่อ"), group), 0, 0);
+        g->addWidget(captionLabel(QStringLiteral("ชื่อ"), group), 0, 0);
         g->addWidget(edits[0], 0, 1, 1, 3);
-        g->addWidget(label(QStringLiteral("ที่อยู่"), group), 1, 0);
+        g->addWidget(captionLabel(QStringLiteral("ที่อยู่"), group), 1, 0);
         g->addWidget(edits[1], 1, 1, 1, 3);
-        g->addWidget(label(QStringLiteral("ทะเบียนนิติบุคคลเลขที่"), group), 2, 0);
+        g->addWidget(captionLabel(QStringLiteral("ทะเบียนนิติบุคคลเลขที่"), group), 2, 0);
         g->addWidget(edits[2], 2, 1);
-        g->addWidget(label(QStringLiteral("เลขประจำตัวประชาชน"), group), 2, 2);
+        g->addWidget(captionLabel(QStringLiteral("เลขประจำตัวประชาชน"), group), 2, 2);
         g->addWidget(edits[3], 2, 3);
         g->setColumnStretch(1, 1);
         g->setColumnStretch(3, 1);
@@ -230,7 +224,7 @@ QWidget *TFrWHTax::buildMainPage()
     QWidget *withheldGroup = DBEditVName->parentWidget();
     SbtnGetVendor = searchButton("SbtnGetVendor", QStringLiteral("ค้นหารหัสผู้ขาย"), withheldGroup);
     v->addWidget(SbtnGetVendor, 0, 4, Qt::AlignLeft);
-    v->addWidget(label(QStringLiteral("สาขาที่"), withheldGroup), 2, 4);
+    v->addWidget(captionLabel(QStringLiteral("สาขาที่"), withheldGroup), 2, 4);
     EdtVBranch = textEdit("EdtVBranch", withheldGroup);
     EdtVBranch->setMaxLength(5);
     EdtVBranch->setMaximumWidth(60);
@@ -241,7 +235,7 @@ QWidget *TFrWHTax::buildMainPage()
     form->setObjectName(QStringLiteral("GroupForm"));
     auto *f = new QGridLayout(form);
     f->setVerticalSpacing(2);
-    f->addWidget(label(QStringLiteral("ลำดับที่"), form), 0, 0);
+    f->addWidget(captionLabel(QStringLiteral("ลำดับที่"), form), 0, 0);
     EdtOrder = textEdit("EdtOrder", form);
     EdtOrder->setMaximumWidth(80);
     f->addWidget(EdtOrder, 0, 1);
@@ -279,21 +273,21 @@ QWidget *TFrWHTax::buildIncomePage()
     auto *g = new QGridLayout(page);
     g->setVerticalSpacing(2);
     g->setHorizontalSpacing(6);
-    g->addWidget(label(QStringLiteral("ประเภทเงินได้พึงประเมินที่จ่าย"), page, Qt::AlignCenter), 0, 0, 1, 2);
-    g->addWidget(label(QStringLiteral("วัน เดือน หรือปีภาษีที่จ่าย"), page, Qt::AlignCenter), 0, 2);
-    g->addWidget(label(QStringLiteral("จำนวนเงินที่จ่าย"), page, Qt::AlignCenter), 0, 3);
-    g->addWidget(label(QStringLiteral("ภาษีที่หักและนำส่งไว้"), page, Qt::AlignCenter), 0, 4);
+    g->addWidget(captionLabel(QStringLiteral("ประเภทเงินได้พึงประเมินที่จ่าย"), page, Qt::AlignCenter), 0, 0, 1, 2);
+    g->addWidget(captionLabel(QStringLiteral("วัน เดือน หรือปีภาษีที่จ่าย"), page, Qt::AlignCenter), 0, 2);
+    g->addWidget(captionLabel(QStringLiteral("จำนวนเงินที่จ่าย"), page, Qt::AlignCenter), 0, 3);
+    g->addWidget(captionLabel(QStringLiteral("ภาษีที่หักและนำส่งไว้"), page, Qt::AlignCenter), 0, 4);
 
     int row = 1;
     const auto &lines = incomeLines();
     for (int i = 0; i < IncomeLineCount; ++i) {
         const IncomeLine &line = lines[i];
         if (i == FirstRateRow) {
-            g->addWidget(label(QStringLiteral("(ข) เงินปันผล เงินส่วนแบ่งกำไร ฯลฯ ตามาตรา 40 (4)  ข ที่จ่ายจาก"), page,
-                               Qt::AlignLeft | Qt::AlignVCenter),
+            g->addWidget(captionLabel(QStringLiteral("(ข) เงินปันผล เงินส่วนแบ่งกำไร ฯลฯ ตามาตรา 40 (4)  ข ที่จ่ายจาก"), page,
+                                      Qt::AlignLeft | Qt::AlignVCenter),
                          row++, 0, 1, 5);
-            g->addWidget(label(QStringLiteral("     (1) กิจการที่ต้องเสียภาษีเงินได้นิติบุคคลในอัตราดังนี้"), page,
-                               Qt::AlignLeft | Qt::AlignVCenter),
+            g->addWidget(captionLabel(QStringLiteral("     (1) กิจการที่ต้องเสียภาษีเงินได้นิติบุคคลในอัตราดังนี้"), page,
+                                      Qt::AlignLeft | Qt::AlignVCenter),
                          row++, 0, 1, 5);
         }
         LineEditors e;
@@ -309,9 +303,10 @@ QWidget *TFrWHTax::buildIncomePage()
             connect(e.rateBox, &DbCheckBox::clickedByUser, this,
                     [this, rateRow](bool checked) { ChkBoxRateClick(rateRow, checked); });
         } else {
-            captionWidget = label(caption, page, Qt::AlignLeft | Qt::AlignVCenter);
+            captionWidget = captionLabel(caption, page, Qt::AlignLeft | Qt::AlignVCenter);
         }
-        QWidget *continuation = parts.size() > 1 ? label(parts.at(1), page, Qt::AlignLeft | Qt::AlignVCenter) : nullptr;
+        QWidget *continuation =
+            parts.size() > 1 ? captionLabel(parts.at(1), page, Qt::AlignLeft | Qt::AlignVCenter) : nullptr;
         if (line.textEdit) {
             auto *holder = new QWidget(page);
             auto *h = new QHBoxLayout(holder);
@@ -328,7 +323,7 @@ QWidget *TFrWHTax::buildIncomePage()
             h->addWidget(e.text, 1);
             if (line.rateFlag) {
                 e.text->setMaximumWidth(60);
-                h->addWidget(label(QStringLiteral("ของกำไรสุทธิ"), holder, Qt::AlignLeft | Qt::AlignVCenter));
+                h->addWidget(captionLabel(QStringLiteral("ของกำไรสุทธิ"), holder, Qt::AlignLeft | Qt::AlignVCenter));
                 h->addStretch();
             }
             if (continuation)
@@ -387,7 +382,7 @@ QWidget *TFrWHTax::buildFundPage()
                                      {"เงินสมทบจ่ายเข้ากองทุนประกันสังคม", EdtSocialSecurity},
                                      {"เลขที่ใบอนุญาตกองทุนสำรองเลี้ยงชีพ", EdtSaveId},
                                      {"เงินสะสมจ่ายเข้ากองทุนสำรองเลี้ยงชีพ", EdtSaveMoney}}) {
-        g->addWidget(label(QString::fromUtf8(text), page), row, 0);
+        g->addWidget(captionLabel(QString::fromUtf8(text), page), row, 0);
         g->addWidget(edit, row, 1);
         ++row;
     }
