@@ -179,16 +179,13 @@ void TFrPreRCPT::AcNewExecute()
     m_document->edit();
     m_document->QPRE().setValue(QStringLiteral("PreDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
     setHeaderControlsEnabled(false);
-    setNumberEntryEnabled(true);
-    FaGetDocNo1->DocNo->setFocus();
+    startNumberEntry();
 }
 
 void TFrPreRCPT::FaGetDocNo1DocNoExit()
 {
-    if (!m_document || !FaGetDocNo1->DocNo->isEnabled())
-        return;
     QString number;
-    if (!takeTypedNumber(&number))
+    if (!m_document || !takeTypedNumber(&number))
         return;
     m_document->load(number);
     data::DataSet &q = m_document->QPRE();

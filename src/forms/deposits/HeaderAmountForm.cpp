@@ -124,8 +124,16 @@ void HeaderAmountForm::setHeaderControlsEnabled(bool enabled)
     FaGetCompanyBank1->setEnabled(enabled);
 }
 
+void HeaderAmountForm::startNumberEntry()
+{
+    setNumberEntryEnabled(true);
+    FaGetDocNo1->DocNo->setFocus();
+}
+
 bool HeaderAmountForm::takeTypedNumber(QString *number)
 {
+    if (!FaGetDocNo1->DocNo->isEnabled())
+        return false;
     const QString typed = FaGetDocNo1->DocNo->text();
     if (!app::TDM::instance().AutoRunDocNo && typed.trimmed().isEmpty()) {
         app::Prompter::instance().message(QStringLiteral("จะต้องป้อนเลขที่เอกสาร !"), app::Prompter::Warning);

@@ -83,9 +83,13 @@ protected:
     // The party frame of the window: the customer's, or the vendor's.
     framework::TFaFrame *partyFrame() const { return m_party; }
     void setNumberEntryEnabled(bool enabled);
+    // Opens the number for typing: the number and its search enabled, the
+    // focus in the number.
+    void startNumberEntry();
     // The party, currency and bank are editable only while a document is chosen.
     void setHeaderControlsEnabled(bool enabled);
-    // The typed document number padded to the document's length; false,
+    // The typed document number padded to the document's length. False
+    // while the number is not open for typing (a document is chosen), and,
     // with the message and the focus back in the number, when it is empty
     // and the company does not number automatically.
     bool takeTypedNumber(QString *number);

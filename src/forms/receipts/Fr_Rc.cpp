@@ -253,16 +253,13 @@ void TFrRc::AcNewExecute()
     m_document->load(QString());
     m_document->QHD().edit();
     m_document->QHD().setValue(m_document->kind().date, QDateTime(QDate::currentDate(), QTime(0, 0)));
-    setNumberEntryEnabled(true);
-    FaGetDocNo1->DocNo->setFocus();
+    startNumberEntry();
 }
 
 void TFrRc::FaGetDocNo1DocNoExit()
 {
-    if (!m_document || !FaGetDocNo1->DocNo->isEnabled())
-        return;
     QString number;
-    if (!takeTypedNumber(&number))
+    if (!m_document || !takeTypedNumber(&number))
         return;
     m_document->load(number);
     const SettlementKind &k = m_document->kind();
