@@ -4,7 +4,8 @@
 
 #include <QFocusEvent>
 #include <QLocale>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
 #include <cmath>
 
 namespace framework {
@@ -115,12 +116,47 @@ void CalcEdit::setDisplayFormat(const QString &format)
     showValue();
 }
 
+namespace {
+
+// A minus, digits with grouping commas, and a point with at most the
+// editor's decimals. At most MaxIntegerDigits digits before the point,
+// leading zeros aside: a longer figure is far past any amount or rate a
+// document holds (the save refuses what the editor keeps, naming the
+// field), and past it a double no longer holds the digits typed, or
+// overflows and leaves the field empty.
+class NumberValidator : public QValidator {
+public:
+    static constexpr int MaxIntegerDigits = 15;
+
+    NumberValidator(int decimals, QObject *parent)
+        : QValidator(parent), m_pattern(decimals > 0 ? QStringLiteral("^-?[0-9,]*\\.?[0-9]{0,%1}$").arg(decimals)
+                                                     : QStringLiteral("^-?[0-9,]*$"))
+    {}
+
+    State validate(QString &input, int &) const override
+    {
+        if (!m_pattern.match(input).hasMatch())
+            return Invalid;
+        int digits = 0;
+        for (const QChar c : input) {
+            if (c == QLatin1Char('.'))
+                break;
+            if (c.isDigit() && (digits > 0 || c != QLatin1Char('0')))
+                ++digits;
+        }
+        return digits > MaxIntegerDigits ? Invalid : Acceptable;
+    }
+
+private:
+    QRegularExpression m_pattern;
+};
+
+} // namespace
+
 void CalcEdit::setDecimals(int decimals)
 {
     m_decimals = decimals;
-    const QString pattern =
-        decimals > 0 ? QStringLiteral("^-?[0-9,]*\\.?[0-9]{0,%1}$").arg(decimals) : QStringLiteral("^-?[0-9,]*$");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    setValidator(new NumberValidator(decimals, this));
 }
 
 QVariant CalcEdit::number() const

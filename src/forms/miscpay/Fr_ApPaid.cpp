@@ -659,10 +659,11 @@ void TFrApPaid::postEditors()
 void TFrApPaid::showRefusal(const PaymentRefused &refused)
 {
     const Refusal &r = refused.refusal();
-    if (r.line >= 0 && r.line < m_document->QDt().recordCount()) {
+    if (r.line >= 0) {
         app::Prompter::instance().message(r.message, app::Prompter::Warning);
-        DgDt->setFocus();
-        DgDt->setCurrentCell(r.line, DgDt->columnOf(r.field) >= 0 ? r.field : QStringLiteral("DocNo"));
+        DgDt->setFocus(); // no lines left: the grid, to type one
+        if (r.line < m_document->QDt().recordCount())
+            DgDt->setCurrentCell(r.line, DgDt->columnOf(r.field) >= 0 ? r.field : QStringLiteral("DocNo"));
         return;
     }
     // A control on a money page that is not shown: show its page first.

@@ -8,6 +8,7 @@
 #include "Money.h"
 #include "Utility.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVector>
 #include <cmath>
@@ -54,6 +55,23 @@ const QStringList LineColumns = {"FrMiscPdHd",   "RecNo",      "PdDocType", "PdD
 const QStringList TaxColumns = {"CanUseTax", "UseTax",  "TaxNo",  "TaxDate",  "TaxPrintDate",
                                 "TaxCode",   "TaxDesc", "Amount", "TaxAmount"};
 const QStringList MoneyColumns = {"CashAmount", "ChqAmount", "BankAmount", "ExpenseAmount", "Discount", "OverAmount"};
+
+// The caption of a money field, as the window labels it, for a refusal to name.
+QString moneyCaption(const QString &field)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("CashAmount"), QStringLiteral("เงินสด")},
+        {QStringLiteral("ChqAmount"), QStringLiteral("เช็ค")},
+        {QStringLiteral("BankAmount"), QStringLiteral("เงินโอนธนาคาร")},
+        {QStringLiteral("ExpenseAmount"), QStringLiteral("ตั้งเป็นค้างจ่าย")},
+        {QStringLiteral("Discount"), QStringLiteral("ส่วนลด")},
+        {QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน")},
+        {QStringLiteral("PaidAmount"), QStringLiteral("จำนวนจ่าย")},
+        {QStringLiteral("Amount"), QStringLiteral("มูลค่าสินค้า/บริการ")},
+        {QStringLiteral("TaxAmount"), QStringLiteral("มูลค่าภาษี")},
+    };
+    return captions.value(field);
+}
 
 const char *const NoLinesText = "ไม่ได้บันทึกเอกสารจ่ายชำระ";
 const char *const UnbalancedText = "จำนวนเงินจ่ายไม่เท่ากับเอกสารจ่าย";
@@ -475,13 +493,14 @@ void MiscPayDocument::checkAmountLimits()
     for (const QString &f : MoneyColumns) {
         const double v = m_hd->value(f).toDouble();
         if (!data::Money::isAmount(v))
-            refuse(QStringLiteral("จำนวนเงินเกินกว่าที่ระบบรับได้"), f);
+            refuse(moneyCaption(f) + QStringLiteral(" จำนวนเงินเกินกว่าที่ระบบรับได้"), f);
     }
     for (int row = 0; row < m_dt->recordCount(); ++row) {
         for (const char *f : {"PaidAmount", "Amount", "TaxAmount"}) {
             const double v = m_dt->value(row, QString::fromLatin1(f)).toDouble();
             if (!data::Money::isAmount(v))
-                refuse(QStringLiteral("จำนวนเงินเกินกว่าที่ระบบรับได้ รายการที่ ") + QString::number(row + 1),
+                refuse(moneyCaption(QString::fromLatin1(f)) + QStringLiteral(" จำนวนเงินเกินกว่าที่ระบบรับได้ รายการที่ ") +
+                           QString::number(row + 1),
                        QString::fromLatin1(f), row);
         }
     }
