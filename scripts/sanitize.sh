@@ -18,7 +18,9 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRTRADE_SANITIZE=ON -DFRTRADE_FUZZ=ON \
   "${launcher[@]}" >/dev/null
+build_start=$SECONDS
 cmake --build "$BUILD_DIR" -j"$(nproc)"
+echo "== checked build took $((SECONDS - build_start)) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}

@@ -1,4 +1,5 @@
 #include "ErrorHandler.h"
+#include "HandlerGuard.h"
 
 #include "Connection.h"
 #include "DbError.h"
@@ -113,8 +114,15 @@ FrApplication::FrApplication(int &argc, char **argv) : QApplication(argc, argv) 
 
 bool FrApplication::notify(QObject *receiver, QEvent *event)
 {
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void runGuarded(const std::function<void()> &handler)
+{
     try {
-        return QApplication::notify(receiver, event);
+        handler();
     } catch (const ExitProgram &exit) {
         QCoreApplication::exit(exit.code);
     } catch (const std::exception &error) {
@@ -129,7 +137,6 @@ bool FrApplication::notify(QObject *receiver, QEvent *event)
         else
             Prompter::instance().message(unknown, Prompter::Error);
     }
-    return false;
 }
 
 } // namespace app

@@ -160,6 +160,11 @@ struct Connection::Prepared {
     QStringList names;
     QString positional;
     bool direct = false;
+    // Which columns of its rows hold dates, asked of the engine once: the
+    // columns of a prepared statement stay as they are while it is kept
+    // (checked again when their count changes).
+    QList<bool> dates;
+    bool described = false;
 };
 
 Connection::~Connection()
@@ -260,9 +265,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
     return q;
 }
 
-QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
+Connection::Prepared &Connection::prepared(const QString &sql)
 {
-    countStatement(sql);
     std::shared_ptr<Prepared> &entry = m_prepared[sql];
     if (!entry) {
         auto fresh = std::make_shared<Prepared>();
@@ -279,26 +283,86 @@ QSqlQuery &Connection::runPrepared(const QString &sql, const Params &params)
         }
         entry = fresh;
     }
-    QSqlQuery &q = entry->query;
-    for (int i = 0; i < entry->names.size(); ++i) {
-        const QVariant *value = params.find(entry->names[i]);
-        if (!value)
-            throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry->names[i]), sql);
-        q.bindValue(i, m_dialect->toEngine(withoutNul(*value)));
-    }
+    return *entry;
+}
+
+const QStringList &Connection::parameterNames(const QString &sql)
+{
+    return prepared(sql).names;
+}
+
+Connection::Prepared &Connection::execPrepared(Prepared &entry, const QString &sql)
+{
+    QSqlQuery &q = entry.query;
     if (statementObserver())
-        statementObserver()(entry->positional, q.boundValues());
-    if (entry->direct ? !q.exec(entry->positional) : !q.exec()) {
+        statementObserver()(entry.positional, q.boundValues());
+    if (entry.direct ? !q.exec(entry.positional) : !q.exec()) {
         const QString why = engineErrorText(q.lastError());
         q.finish();
         throw DbError(why, sql);
     }
-    return q;
+    return entry;
+}
+
+Connection::Prepared &Connection::runPrepared(const QString &sql, const Params &params)
+{
+    countStatement(sql);
+    Prepared &entry = prepared(sql);
+    QSqlQuery &q = entry.query;
+    for (int i = 0; i < entry.names.size(); ++i) {
+        const QVariant *value = params.find(entry.names[i]);
+        if (!value)
+            throw DbError(QStringLiteral("Parameter %1 has no value").arg(entry.names[i]), sql);
+        q.bindValue(i, m_dialect->toEngine(withoutNul(*value)));
+    }
+    return execPrepared(entry, sql);
+}
+
+Connection::Prepared &Connection::runPrepared(const QString &sql, const QVector<QVariant> &values)
+{
+    countStatement(sql);
+    Prepared &entry = prepared(sql);
+    if (values.size() != entry.names.size())
+        throw DbError(QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(entry.names.size()), sql);
+    QSqlQuery &q = entry.query;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, m_dialect->toEngine(withoutNul(values[i])));
+    return execPrepared(entry, sql);
+}
+
+const QList<bool> &Connection::dateColumns(Prepared &entry, int columns)
+{
+    if (!entry.described || entry.dates.size() != columns) {
+        entry.dates = m_dialect->dateColumns(entry.query);
+        entry.described = true;
+    }
+    return entry.dates;
+}
+
+void Connection::readFirst(Prepared &entry, QStringList *names, QVector<QVariant> *values)
+{
+    QSqlQuery &q = entry.query;
+    const QSqlRecord rec = q.record();
+    const QList<bool> &dates = dateColumns(entry, rec.count());
+    names->reserve(names->size() + rec.count());
+    values->reserve(values->size() + rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        names->append(rec.fieldName(i));
+        values->append(m_dialect->fromEngine(q.value(i), dates.value(i)));
+    }
 }
 
 int Connection::execute(const QString &sql, const Params &params)
 {
-    QSqlQuery &q = runPrepared(sql, params);
+    QSqlQuery &q = runPrepared(sql, params).query;
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+int Connection::executeValues(const QString &sql, const QVector<QVariant> &values)
+{
+    QSqlQuery &q = runPrepared(sql, values).query;
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
@@ -306,30 +370,38 @@ int Connection::execute(const QString &sql, const Params &params)
 
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery &q = runPrepared(sql, params);
+    Prepared &entry = runPrepared(sql, params);
+    QSqlQuery &q = entry.query;
     QVariant value;
-    if (q.next()) {
-        const QList<bool> dates = m_dialect->dateColumns(q);
-        value = m_dialect->fromEngine(q.value(0), dates.value(0));
-    }
+    if (q.next())
+        value = m_dialect->fromEngine(q.value(0), dateColumns(entry, q.record().count()).value(0));
     q.finish();
     return value;
 }
 
 bool Connection::readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values)
 {
-    QSqlQuery &q = runPrepared(sql, params);
+    Prepared &entry = runPrepared(sql, params);
+    QSqlQuery &q = entry.query;
     const bool found = q.next();
-    if (found) {
-        const QSqlRecord rec = q.record();
-        const QList<bool> dates = m_dialect->dateColumns(q);
-        for (int i = 0; i < rec.count(); ++i) {
-            names->append(rec.fieldName(i));
-            values->append(m_dialect->fromEngine(q.value(i), dates.value(i)));
-        }
-    }
+    if (found)
+        readFirst(entry, names, values);
     q.finish();
     return found;
+}
+
+int Connection::readRows(const QString &sql, const QVector<QVariant> &values, QStringList *names,
+                         QVector<QVariant> *first)
+{
+    Prepared &entry = runPrepared(sql, values);
+    QSqlQuery &q = entry.query;
+    int count = 0;
+    while (q.next()) {
+        if (count++ == 0)
+            readFirst(entry, names, first);
+    }
+    q.finish();
+    return count;
 }
 
 void Connection::callProcedure(const QString &procedure, Params &params)

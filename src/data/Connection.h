@@ -80,6 +80,16 @@ public:
     // The first row of a select as names and values (dates as dates);
     // false when there is none.
     bool readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values);
+    // The ":Name" parameters of a statement in the order of their places (a
+    // name used twice is listed twice), from its prepared form.
+    const QStringList &parameterNames(const QString &sql);
+    // execute() with the values given in the order of parameterNames(sql):
+    // a data set writing many rows resolves the names once, not per row.
+    int executeValues(const QString &sql, const QVector<QVariant> &values);
+    // A statement that returns rows (a select, or a write with RETURNING),
+    // values as for executeValues(): reads every row it returns, gives the
+    // first as names and values (dates as dates) and returns the count.
+    int readRows(const QString &sql, const QVector<QVariant> &values, QStringList *names, QVector<QVariant> *first);
     // Prepares and executes a statement with ":Name" parameters bound from params;
     // a statement without parameters (transaction control, schema changes)
     // is executed as it stands. Throws DbError with the engine's text on failure.
@@ -134,9 +144,17 @@ private:
     }
     [[noreturn]] void throwFault(const QString &sql);
     struct Prepared;
+    // The prepared statement of that text, prepared on first use.
+    Prepared &prepared(const QString &sql);
     // The prepared statement of that text, bound and executed; the caller
-    // reads it at once and finish()es it.
-    QSqlQuery &runPrepared(const QString &sql, const Params &params);
+    // reads its query at once and finish()es it.
+    Prepared &runPrepared(const QString &sql, const Params &params);
+    Prepared &runPrepared(const QString &sql, const QVector<QVariant> &values);
+    Prepared &execPrepared(Prepared &entry, const QString &sql);
+    // Which of the columns of an executed prepared statement hold dates.
+    const QList<bool> &dateColumns(Prepared &entry, int columns);
+    // The first row of an executed prepared statement, dates as dates.
+    void readFirst(Prepared &entry, QStringList *names, QVector<QVariant> *values);
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     QString m_alias;
     ConnectionSettings m_settings;

@@ -7,7 +7,7 @@
 
 namespace data {
 
-UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns, const QString &key)
+UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns, const QString &key, ReadBack readBack)
 {
     QStringList cols;
     for (const QString &c : columns)
@@ -27,6 +27,8 @@ UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns, 
     u.refreshSql = QStringLiteral("select %1, %2 from %3 where %1 = :OLD_%1")
                        .arg(key.trimmed(), cols.join(QStringLiteral(", ")), table);
     u.key = key.trimmed();
+    if (readBack == WithWrite)
+        u.returning = QStringLiteral("%1, %2").arg(key.trimmed(), cols.join(QStringLiteral(", ")));
     return u;
 }
 
@@ -73,6 +75,8 @@ void DataSet::open()
         }
     }
     beginResetModel();
+    if (fields != m_fields)
+        m_bindings.clear();
     m_fields = fields;
     m_rows = std::move(rows);
     rebuildVisible();
@@ -127,9 +131,13 @@ bool DataSet::next()
 
 int DataSet::fieldIndex(const QString &field) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+    // Names of another length never match; callers mostly spell a field as
+    // the select does, so the exact comparison goes before the one without case.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QString &name = m_fields[i];
+        if (name.size() == field.size() && (name == field || name.compare(field, Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }
 
@@ -262,14 +270,43 @@ bool DataSet::updatesPending() const
     return false;
 }
 
-Params DataSet::statementParams(const Row &row) const
+QVector<QVariant> DataSet::statementValues(const QString &sql, const Row &row) const
 {
-    Params p;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        p.set(m_fields[i], row.values[i]);
-        p.set(QStringLiteral("OLD_") + m_fields[i], row.original[i]);
+    auto known = m_bindings.constFind(sql);
+    if (known == m_bindings.constEnd()) {
+        // Resolved once per statement: the last field of a name wins, as
+        // when the values were set by name one field after the other.
+        const int n = int(m_fields.size());
+        QVector<int> places;
+        for (const QString &name : connection().parameterNames(sql)) {
+            const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+            const QStringView bare = old ? QStringView(name).mid(4) : QStringView(name);
+            int place = -1;
+            for (int i = n - 1; i >= 0 && place < 0; --i)
+                if (m_fields[i].size() == bare.size() &&
+                    QStringView(m_fields[i]).compare(bare, Qt::CaseInsensitive) == 0)
+                    place = old ? n + i : i;
+            // A name of a column that is itself called OLD_...
+            if (old && place < 0)
+                for (int i = n - 1; i >= 0 && place < 0; --i)
+                    if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                        place = i;
+            places.append(place);
+        }
+        known = m_bindings.insert(sql, places);
     }
-    return p;
+    const QVector<int> &places = known.value();
+    const int n = int(m_fields.size());
+    QVector<QVariant> values;
+    values.reserve(places.size());
+    for (int i = 0; i < places.size(); ++i) {
+        const int place = places[i];
+        if (place < 0)
+            throw DbError(QStringLiteral("Parameter %1 has no value").arg(connection().parameterNames(sql).value(i)),
+                          sql);
+        values.append(place < n ? row.values[place] : row.original[place - n]);
+    }
+    return values;
 }
 
 int DataSet::keyIndex() const
@@ -324,28 +361,56 @@ void DataSet::readBack(Row &row, const QVariant &key) const
     }
 }
 
+int DataSet::writeReturning(const QString &sql, Row &row) const
+{
+    QStringList names;
+    QVector<QVariant> now;
+    const int rows = connection().readRows(sql, statementValues(sql, row), &names, &now);
+    row.stored = row.values;
+    for (int i = 0; i < names.size(); ++i) {
+        const int f = fieldIndex(names[i]);
+        if (f >= 0)
+            row.stored[f] = now[i];
+    }
+    return rows;
+}
+
 void DataSet::applyUpdates()
 {
     Connection &c = connection();
     for (Row &r : m_rows)
         r.stored.clear();
+    const bool returning = !m_update.returning.isEmpty() && keyIndex() >= 0;
+    const QString tail = QStringLiteral(" RETURNING ") + m_update.returning;
+    const QString insertSql = returning ? m_update.insertSql + tail : m_update.insertSql;
+    const QString modifySql = returning ? m_update.modifySql + tail : m_update.modifySql;
     // Deletions first, so that a row deleted and re-inserted with the same
     // unique key does not collide with itself.
     for (const Row &r : std::as_const(m_rows)) {
         if (r.state != Deleted)
             continue;
         checkUnchanged(r);
-        if (c.execute(m_update.deleteSql, statementParams(r)) != 1)
+        if (c.executeValues(m_update.deleteSql, statementValues(m_update.deleteSql, r)) != 1)
             throw ConcurrencyError(m_update.deleteSql);
     }
     for (Row &r : m_rows) {
         if (r.state == Modified) {
             checkUnchanged(r);
-            if (c.execute(m_update.modifySql, statementParams(r)) != 1)
+            if (returning) {
+                if (writeReturning(modifySql, r) != 1)
+                    throw ConcurrencyError(m_update.modifySql);
+                continue;
+            }
+            if (c.executeValues(modifySql, statementValues(modifySql, r)) != 1)
                 throw ConcurrencyError(m_update.modifySql);
             readBack(r, keyIndex() >= 0 ? r.original[keyIndex()] : QVariant());
         } else if (r.state == Inserted) {
-            if (c.execute(m_update.insertSql, statementParams(r)) != 1)
+            if (returning) {
+                if (writeReturning(insertSql, r) != 1)
+                    throw DbError(QStringLiteral("Insert wrote no row"), m_update.insertSql);
+                continue;
+            }
+            if (c.executeValues(insertSql, statementValues(insertSql, r)) != 1)
                 throw DbError(QStringLiteral("Insert wrote no row"), m_update.insertSql);
             readBack(r, keyIndex() >= 0 ? c.scalar(c.dialect().lastIdentitySql()) : QVariant());
         }

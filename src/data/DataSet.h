@@ -3,6 +3,7 @@
 #include "Params.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -23,11 +24,20 @@ struct UpdateSql {
     QString deleteSql;
     QString refreshSql;
     QString key; // the key column refreshSql matches on
+    // When set, the columns insertSql and modifySql return (RETURNING): a
+    // written row is read back by the write itself instead of by refreshSql
+    // after it. The row returned is the row as written, before any AFTER
+    // trigger ran: only for tables whose triggers leave their own row alone.
+    QString returning;
 
+    // How a written row is read back.
+    enum ReadBack { AfterWrite, WithWrite };
     // The usual statements for a table keyed by one identity column: every
     // column but the key assigned from its parameter, rows matched on
-    // :OLD_<key>, and the refresh of those columns.
-    static UpdateSql forTable(const QString &table, const QStringList &columns, const QString &key = "Id");
+    // :OLD_<key>, and the refresh of those columns (with WithWrite also
+    // returned by the insert and the modify).
+    static UpdateSql forTable(const QString &table, const QStringList &columns, const QString &key = "Id",
+                              ReadBack readBack = AfterWrite);
 };
 
 // The rows of a select held in memory, with cached updates: edits, new rows
@@ -76,7 +86,11 @@ public:
     Connection &connection() const;
     QString sql() const { return m_sql; }
     void setSql(const QString &sql);
-    void setUpdateSql(const UpdateSql &u) { m_update = u; }
+    void setUpdateSql(const UpdateSql &u)
+    {
+        m_update = u;
+        m_bindings.clear();
+    }
     const UpdateSql &updateSql() const { return m_update; }
 
     Params &params() { return m_params; }
@@ -150,7 +164,12 @@ private:
     const Row *liveRow(int row) const;
     Row *liveRow(int row);
     void rebuildVisible();
-    Params statementParams(const Row &row) const;
+    // The values of a row for the parameters of one of the update
+    // statements, in the order of their places: ":<column>" is the column's
+    // value, ":OLD_<column>" its value as read.
+    QVector<QVariant> statementValues(const QString &sql, const Row &row) const;
+    // Runs a write that returns the row written; the row takes what came back.
+    int writeReturning(const QString &sql, Row &row) const;
     // The row as it now stands in the table, by its key; false when gone.
     bool readCurrent(const QVariant &key, QVector<QVariant> *values, QStringList *names) const;
     void checkUnchanged(const Row &row) const;
@@ -167,6 +186,9 @@ private:
     QVector<int> m_visible; // indexes into m_rows of live rows
     int m_current = -1;
     bool m_open = false;
+    // Per update statement: for each parameter place, the index of the value
+    // it takes (field i: i; its value as read: fieldCount + i; none: -1).
+    mutable QHash<QString, QVector<int>> m_bindings;
 };
 
 } // namespace data

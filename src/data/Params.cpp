@@ -15,7 +15,8 @@ namespace {
 // The name without blanks around it and without its leading ':' or '@'.
 QStringView bare(QStringView name)
 {
-    name = name.trimmed();
+    if (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace()))
+        name = name.trimmed();
     if (name.startsWith(QLatin1Char(':')) || name.startsWith(QLatin1Char('@')))
         name = name.mid(1);
     return name;
@@ -28,9 +29,11 @@ int Params::indexOf(const QString &name) const
     // Compared in place, without building upper-case copies: a data set
     // binds every column of every row it writes, each by its name.
     const QStringView key = bare(name);
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (bare(m_entries[i].name).compare(key, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const QStringView entry = bare(m_entries[i].name);
+        if (entry.size() == key.size() && entry.compare(key, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "Fr_DocPrintFormGLAuto.h"
+#include "HandlerGuard.h"
 #include "Prompter.h"
 #include "ReportError.h"
 #include "ReportOutput.h"
@@ -99,12 +100,12 @@ TFrDocPrintForm::TFrDocPrintForm(QWidget *parent) : QDialog(parent)
     m_layout->addWidget(SystemFormList);
     m_layout->addLayout(buttons);
 
-    connect(BDisplay, &QPushButton::clicked, this, &TFrDocPrintForm::BDisplayClick);
-    connect(BPrint, &QPushButton::clicked, this, &TFrDocPrintForm::BPrintClick);
-    connect(BSetPrinter, &QPushButton::clicked, this, &TFrDocPrintForm::BSetPrinterClick);
-    connect(BExit, &QPushButton::clicked, this, &TFrDocPrintForm::BExitClick);
-    connect(SystemFormList, &QTableView::doubleClicked, this, &TFrDocPrintForm::BPrintClick);
-    connect(MIShowFrfName, &QAction::triggered, this, &TFrDocPrintForm::ShowFrfNameClick);
+    connect(BDisplay, &QPushButton::clicked, this, app::guarded([this] { BDisplayClick(); }));
+    connect(BPrint, &QPushButton::clicked, this, app::guarded([this] { BPrintClick(); }));
+    connect(BSetPrinter, &QPushButton::clicked, this, app::guarded([this] { BSetPrinterClick(); }));
+    connect(BExit, &QPushButton::clicked, this, app::guarded([this] { BExitClick(); }));
+    connect(SystemFormList, &QTableView::doubleClicked, this, app::guarded([this] { BPrintClick(); }));
+    connect(MIShowFrfName, &QAction::triggered, this, app::guarded([this] { ShowFrfNameClick(); }));
     connect(SystemFormList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (FormCount > 0)
             PopupMenu1->popup(SystemFormList->viewport()->mapToGlobal(pos));

@@ -1,6 +1,7 @@
 #include "ReportPreviewDialog.h"
 
 #include "DmConfig.h"
+#include "HandlerGuard.h"
 #include "ReportError.h"
 #include "ReportOutput.h"
 #include "ReportPainter.h"
@@ -89,7 +90,7 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, bool allo
         QAction *action = m_toolBar->addAction(caption(name, m_thai));
         action->setObjectName(name);
         action->setShortcut(key);
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this, app::guarded(slot));
         return action;
     };
     add("AcFirstPage", QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(1); });

@@ -8,6 +8,8 @@
 
 using namespace data;
 
+Q_DECLARE_METATYPE(data::UpdateSql::ReadBack)
+
 // Cached updates, parameters and connection faults on a throw-away database.
 class TestDataSet : public QObject {
     Q_OBJECT
@@ -39,10 +41,10 @@ private slots:
         s.filePath = path("t.db");
         return std::make_unique<Connection>("T2", s);
     }
-    std::unique_ptr<DataSet> docs(const QString &no)
+    std::unique_ptr<DataSet> docs(const QString &no, UpdateSql::ReadBack readBack = UpdateSql::AfterWrite)
     {
         auto q = std::make_unique<DataSet>(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No = :No");
-        q->setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}));
+        q->setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}, "Id", readBack));
         q->setParam("No", no);
         q->open();
         return q;
@@ -55,20 +57,26 @@ private slots:
     {
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<bool>("deleteHere");
-        for (bool del : {false, true}) {
-            const char *mine = del ? "delete" : "modify";
-            QTest::addRow("%s after another desk changed the amount", mine)
-                << "update Doc set Amount = 11 where No = 'A1'" << del;
-            QTest::addRow("%s after another desk set a note", mine)
-                << "update Doc set Note = 'x' where No = 'A1'" << del;
-            QTest::addRow("%s after another desk removed the row", mine) << "delete from Doc where No = 'A1'" << del;
+        QTest::addColumn<UpdateSql::ReadBack>("readBack");
+        for (const UpdateSql::ReadBack readBack : {UpdateSql::AfterWrite, UpdateSql::WithWrite}) {
+            const char *how = readBack == UpdateSql::WithWrite ? "read back with the write" : "read back after";
+            for (bool del : {false, true}) {
+                const char *mine = del ? "delete" : "modify";
+                QTest::addRow("%s after another desk changed the amount, %s", mine, how)
+                    << "update Doc set Amount = 11 where No = 'A1'" << del << readBack;
+                QTest::addRow("%s after another desk set a note, %s", mine, how)
+                    << "update Doc set Note = 'x' where No = 'A1'" << del << readBack;
+                QTest::addRow("%s after another desk removed the row, %s", mine, how)
+                    << "delete from Doc where No = 'A1'" << del << readBack;
+            }
         }
     }
     void staleRowsAreRefused()
     {
         QFETCH(QString, otherDesk);
         QFETCH(bool, deleteHere);
-        auto q = docs("A1");
+        QFETCH(UpdateSql::ReadBack, readBack);
+        auto q = docs("A1", readBack);
         if (deleteHere)
             q->deleteCurrent();
         else
@@ -86,18 +94,34 @@ private slots:
     }
 
     // A row unchanged since it was read is written, and a row inserted is
-    // read back with its identity: saving it again modifies that row.
+    // read back with its identity and as the database stored it: saving it
+    // again modifies that row. Read back with the write itself, the insert
+    // is the one statement a new row costs.
+    void writtenRowsAreReadBack_data()
+    {
+        QTest::addColumn<UpdateSql::ReadBack>("readBack");
+        QTest::addColumn<int>("statementsPerInsert");
+        QTest::newRow("read back after the write") << UpdateSql::AfterWrite << 3;
+        QTest::newRow("read back with the write") << UpdateSql::WithWrite << 1;
+    }
     void writtenRowsAreReadBack()
     {
-        auto q = docs("none");
+        QFETCH(UpdateSql::ReadBack, readBack);
+        QFETCH(int, statementsPerInsert);
+        auto q = docs("none", readBack);
         q->edit();
         q->setValue("No", "B1");
-        q->setValue("Amount", 5);
+        q->setValue("Amount", "5.50"); // typed text; the numeric column keeps a number
+        q->setValue("DocDate", QDate(2026, 4, 5));
         m_db->startTransaction();
+        m_db->injectFault({});
         q->applyUpdates();
+        QCOMPARE(m_db->statementsRun(), statementsPerInsert);
         m_db->commit();
         q->commitUpdates();
         QCOMPARE(q->value("Id").toInt(), m_db->scalar("select Id from Doc where No = 'B1'").toInt());
+        QCOMPARE(q->value("Amount").toString(), QString("5.5"));
+        QCOMPARE(q->value("DocDate"), QVariant(QDateTime(QDate(2026, 4, 5), QTime(0, 0))));
         q->setValue("Amount", 6);
         m_db->startTransaction();
         q->applyUpdates();
@@ -105,8 +129,15 @@ private slots:
         q->commitUpdates();
         QCOMPARE(m_db->scalar("select count(*) from Doc where No = 'B1'").toInt(), 1);
         QCOMPARE(m_db->scalar("select Amount from Doc where No = 'B1'").toInt(), 6);
+        // A third save still matches the row as the second one left it.
+        q->setValue("Note", "third");
+        m_db->startTransaction();
+        q->applyUpdates();
+        m_db->commit();
+        q->commitUpdates();
+        QCOMPARE(m_db->scalar("select Note from Doc where No = 'B1'").toString(), QString("third"));
         // The date the engine stores as text compares as read, not as written.
-        auto a2 = docs("A2");
+        auto a2 = docs("A2", readBack);
         a2->setValue("Note", "still mine");
         m_db->startTransaction();
         a2->applyUpdates();

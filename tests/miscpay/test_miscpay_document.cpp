@@ -165,6 +165,47 @@ private slots:
         QCOMPARE(count("select count(*) from FrMiscPdDt where FrMiscPdHd = :A", id), 2);
     }
 
+    // Saved and then changed without loading it again (the window stays on
+    // the payment): each later save modifies the same header and lines, a
+    // removed line is deleted, and the voucher is replaced. Two lines of one
+    // code each keep their own amount.
+    void saveAgainWithoutReloadModifiesTheSamePayment()
+    {
+        testsupport::TestEnvironment env(1, 107);
+        MiscPayDocument doc;
+        fillNew(doc);
+        addLine(doc, "E", "FRT", 500);
+        doc.QHd().setValue("CashAmount", 10400);
+        const QString number = doc.save();
+        const int id = stored(number, "Id").toInt();
+        QCOMPARE(doc.QHd().value("Id").toInt(), id);
+        QCOMPARE(doc.QDt().value(2, "FrMiscPdHd").toInt(), id);
+        QVERIFY(doc.QDt().value(2, "Id").toInt() > 0);
+
+        doc.deleteLine(1); // the withholding line
+        doc.QDt().setValue(1, "PaidAmount", 700);
+        doc.amountEntered(1);
+        doc.QHd().setValue("CashAmount", 10700);
+        doc.QHd().setValue("Remark", "second");
+        QCOMPARE(doc.save(), number);
+        QCOMPARE(count("select count(*) from FrMiscPdHd where PdNo = :A", number), 1);
+        QCOMPARE(count("select count(*) from FrMiscPdDt where FrMiscPdHd = :A", id), 2);
+        QCOMPARE(count("select count(*) from FrMiscPdDt where FrMiscPdHd = :A and RecNo = 2 and PaidAmount = 700", id),
+                 1);
+        QCOMPARE(stored(number, "Remark").toString(), QString("second"));
+        QCOMPARE(count("select count(*) from GLHd where GLFromDocId = :A", id), 1);
+        QCOMPARE(db().scalar(QString("select sum(Debit) from GLDt where GLHd in (select Id from GLHd where "
+                                     "GLFromDocId = %1)")
+                                 .arg(id))
+                     .toDouble(),
+                 10700.0);
+
+        doc.QHd().setValue("Remark", "third");
+        QCOMPARE(doc.save(), number);
+        QCOMPARE(stored(number, "Remark").toString(), QString("third"));
+        QCOMPARE(count("select count(*) from FrMiscPdHd"), 1);
+    }
+
     void monthlyAndTypedNumbers()
     {
         testsupport::TestEnvironment env(1, 107);

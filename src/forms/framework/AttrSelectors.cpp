@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "HandlerGuard.h"
 #include "KeptDialogs.h"
 #include "KeyPreview.h"
 #include "LikePattern.h"
@@ -150,11 +151,11 @@ public:
         QAction *pick = edit->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                         QLineEdit::TrailingPosition);
         pick->setToolTip(QStringLiteral("..."));
-        QObject::connect(pick, &QAction::triggered, m_selector, [this, edit] {
-            emit const_cast<AttrCodeDelegate *>(this)->commitData(edit);
-            emit const_cast<AttrCodeDelegate *>(this)->closeEditor(edit);
-            m_selector->pickCode();
-        });
+        QObject::connect(pick, &QAction::triggered, m_selector, app::guarded([this, edit] {
+                             emit const_cast<AttrCodeDelegate *>(this)->commitData(edit);
+                             emit const_cast<AttrCodeDelegate *>(this)->closeEditor(edit);
+                             m_selector->pickCode();
+                         }));
         return edit;
     }
 

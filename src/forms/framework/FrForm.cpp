@@ -3,6 +3,7 @@
 #include "ApplicationTitle.h"
 
 #include "DmConfig.h"
+#include "HandlerGuard.h"
 #include "Prompter.h"
 
 #include <QAction>
@@ -128,10 +129,10 @@ TFrForm::TFrForm(QWidget *parent)
     }
     setStatusBar(StatusBar1);
 
-    connect(AcNew, &QAction::triggered, this, [this] { AcNewExecute(); });
-    connect(AcSave, &QAction::triggered, this, [this] { AcSaveExecute(); });
-    connect(AcDel, &QAction::triggered, this, [this] { AcDelExecute(); });
-    connect(AcExit, &QAction::triggered, this, [this] { AcExitExecute(); });
+    connect(AcNew, &QAction::triggered, this, app::guarded([this] { AcNewExecute(); }));
+    connect(AcSave, &QAction::triggered, this, app::guarded([this] { AcSaveExecute(); }));
+    connect(AcDel, &QAction::triggered, this, app::guarded([this] { AcDelExecute(); }));
+    connect(AcExit, &QAction::triggered, this, app::guarded([this] { AcExitExecute(); }));
 
     setClientSize(632, 421);
     qApp->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "Fr_DocPrintForm.h"
 #include "Fr_GetPurcTax.h"
 #include "Fr_WHTAX.h"
+#include "HandlerGuard.h"
 #include "KeptDialogs.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
@@ -202,7 +203,7 @@ void TFrApPaid::buildControls()
     connect(Discount, &CalcEdit::exited, this, &TFrApPaid::RecalcLines);
     connect(OverAmount, &CalcEdit::exited, this, &TFrApPaid::RecalcLines);
     connect(BDelLine, &QPushButton::clicked, this, &TFrApPaid::BDelLineClick);
-    connect(AcWhTax, &QAction::triggered, this, &TFrApPaid::AcWhTaxExecute);
+    connect(AcWhTax, &QAction::triggered, this, app::guarded([this] { AcWhTaxExecute(); }));
     connect(DgDt, &DocumentGrid::cellEntered, this, &TFrApPaid::DgDtCellEntered);
     connect(DgDt, &DocumentGrid::cellExited, this, &TFrApPaid::DgDtCellExited);
     connect(DgDt, &DocumentGrid::cellChanged, this, &TFrApPaid::DgDtCellChanged);

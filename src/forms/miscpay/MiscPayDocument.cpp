@@ -96,6 +96,11 @@ bool isYes(const QVariant &v)
 
 double satang(double v)
 {
+    // An amount already in whole satang (as typed or as stored) rounds to
+    // itself; only other amounts take the decimal rounding, which works on
+    // the amount's text and costs far more.
+    if (std::fabs(v) < 1e11 && double(std::llround(v * 100.0)) / 100.0 == v)
+        return v;
     return app::RoundHalfUp(15, 2, v);
 }
 
@@ -129,13 +134,17 @@ MiscPayDocument::MiscPayDocument(QObject *parent)
 {
     m_hd->setObjectName(QStringLiteral("QHd"));
     m_dt->setObjectName(QStringLiteral("QDt"));
-    data::UpdateSql header = data::UpdateSql::forTable(QString::fromLatin1(HeaderTable), HeaderColumns);
+    // Neither table has a trigger that changes the row it fires on: header
+    // and lines are read back by the insert or modify itself.
+    data::UpdateSql header = data::UpdateSql::forTable(QString::fromLatin1(HeaderTable), HeaderColumns,
+                                                       QStringLiteral("Id"), data::UpdateSql::WithWrite);
     QStringList modified = HeaderColumns;
     for (const QString &flag : KeptFlags)
         modified.removeAll(flag);
     header.modifySql = data::UpdateSql::forTable(QString::fromLatin1(HeaderTable), modified).modifySql;
     m_hd->setUpdateSql(header);
-    m_dt->setUpdateSql(data::UpdateSql::forTable(QStringLiteral("FrMiscPdDt"), LineColumns));
+    m_dt->setUpdateSql(data::UpdateSql::forTable(QStringLiteral("FrMiscPdDt"), LineColumns, QStringLiteral("Id"),
+                                                 data::UpdateSql::WithWrite));
 }
 
 MiscPayDocument::~MiscPayDocument() = default;
@@ -268,17 +277,13 @@ bool MiscPayDocument::setLineCode(int row, const QString &code)
     const QString type = lineType(dt, row);
     if (type != QLatin1String("E") && type != QLatin1String("T"))
         return false;
-    data::Params p;
-    p.set(QStringLiteral("GetNo"), code.trimmed());
     const QString sql =
         type == QLatin1String("E")
-            ? QStringLiteral("SELECT Id, Code, Description, 0 Rate FROM Expense WHERE Code = :GetNo AND Blocked = 'N'")
-            : QStringLiteral("SELECT Id, Code, Description, Rate FROM WithHoldingTax WHERE Code = :GetNo AND "
+            ? QStringLiteral("SELECT Id, Code, Description, 0 Rate FROM Expense WHERE Code = :Code AND Blocked = 'N'")
+            : QStringLiteral("SELECT Id, Code, Description, Rate FROM WithHoldingTax WHERE Code = :Code AND "
                              "UPPER(RcPd) = 'P'");
-    // Read through the connection's prepared statements: the save checks every line again.
-    QStringList names;
     QVector<QVariant> found;
-    if (!app::TDM::instance().CompanyConnection().readRow(sql, p, &names, &found)) {
+    if (!readMaster(sql, code.trimmed(), &found)) {
         for (const char *f : {"PdDocId", "DocNo", "Description", "DocAmount", "PaidAmount"})
             dt.setValue(row, QString::fromLatin1(f), QVariant());
         return false;
@@ -295,17 +300,35 @@ bool MiscPayDocument::setLineCode(int row, const QString &code)
     return true;
 }
 
+bool MiscPayDocument::readMaster(const QString &sql, const QString &code, QVector<QVariant> *row)
+{
+    const QString key = sql + QChar(0) + code;
+    if (m_checkingLines) {
+        const auto known = m_mastersRead.constFind(key);
+        if (known != m_mastersRead.constEnd()) {
+            *row = known.value();
+            return !row->isEmpty();
+        }
+    }
+    data::Params p;
+    p.set(QStringLiteral("Code"), code);
+    QStringList names;
+    row->clear();
+    // Through the connection's prepared statements: the save checks every line again.
+    if (!app::TDM::instance().CompanyConnection().readRow(sql, p, &names, row))
+        row->clear();
+    if (m_checkingLines)
+        m_mastersRead.insert(key, *row);
+    return !row->isEmpty();
+}
+
 bool MiscPayDocument::setLineDepartment(int row, const QString &code)
 {
-    data::Params p;
-    p.set(QStringLiteral("GetCode"), code.trimmed());
-    QStringList names;
     QVector<QVariant> values;
-    const bool found = !code.trimmed().isEmpty() &&
-                       app::TDM::instance().CompanyConnection().readRow(
-                           QStringLiteral("SELECT Id, Code FROM Misc WHERE UPPER(GroupCode) = 'DEPARTMENT' AND "
-                                          "Code = :GetCode"),
-                           p, &names, &values);
+    const bool found =
+        !code.trimmed().isEmpty() &&
+        readMaster(QStringLiteral("SELECT Id, Code FROM Misc WHERE UPPER(GroupCode) = 'DEPARTMENT' AND Code = :Code"),
+                   code.trimmed(), &values);
     m_dt->setValue(row, QStringLiteral("Department"), found ? values[0] : QVariant());
     m_dt->setValue(row, QStringLiteral("DepartCode"), found ? values[1] : QVariant());
     return found;
@@ -439,6 +462,16 @@ void MiscPayDocument::checkLineCode(int row)
 void MiscPayDocument::checkLines()
 {
     data::DataSet &dt = *m_dt;
+    // The codes read here are good for this check only.
+    struct Reading {
+        MiscPayDocument &doc;
+        explicit Reading(MiscPayDocument &d) : doc(d) { doc.m_checkingLines = true; }
+        ~Reading()
+        {
+            doc.m_checkingLines = false;
+            doc.m_mastersRead.clear();
+        }
+    } reading(*this);
     // Lines without a type or with nothing paid are dropped.
     for (int row = dt.recordCount() - 1; row >= 0; --row) {
         const QVariant paid = dt.value(row, QStringLiteral("PaidAmount"));
@@ -595,8 +628,8 @@ QString MiscPayDocument::save()
         hd.setValue(QStringLiteral("Total"), pdTotal());
 
         if (m_isNew) {
-            if (numbersAutomatically()) {
-                const SubTypeNumbering::Series s = series();
+            const SubTypeNumbering::Series s = ManualNumbering ? SubTypeNumbering::Series() : series();
+            if (s.found && s.autoRun) {
                 number = dm.NextDocumentNo(s.code, paidOn.date());
             } else {
                 number = hd.value(QStringLiteral("PdNo")).toString().trimmed().toUpper();
@@ -631,6 +664,9 @@ QString MiscPayDocument::save()
         }
         transaction.commit();
     }
+    // Stored now: a later save of the same payment modifies it under its
+    // number instead of drawing another.
+    m_isNew = false;
     m_savedId = id;
     m_savedWithholding = withholding;
     return number;

@@ -4,8 +4,11 @@
 #include "ValidationError.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <memory>
 
 namespace data {
@@ -176,6 +179,10 @@ private:
     void checkAmountLimits();
     void recheckStoredState(int id);
     void prepareLines(int id);
+    // The master row of a code (expense, withholding code, department);
+    // false when there is none. While the lines are checked each code is
+    // read once: a payment of 30 lines names a handful of codes.
+    bool readMaster(const QString &sql, const QString &code, QVector<QVariant> *row);
 
     std::unique_ptr<data::DataSet> m_hd;
     std::unique_ptr<data::DataSet> m_dt;
@@ -187,6 +194,9 @@ private:
     bool m_hasWithholding = false;
     bool m_savedWithholding = false;
     int m_savedId = -1;
+    // Codes read while checking the lines: statement and code -> row (empty: none).
+    QHash<QString, QVector<QVariant>> m_mastersRead;
+    bool m_checkingLines = false;
 };
 
 } // namespace miscpay

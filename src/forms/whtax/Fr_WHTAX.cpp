@@ -10,6 +10,7 @@
 #include "FormControls.h"
 #include "Fr_DocPrintForm.h"
 #include "Fr_EFiling.h"
+#include "HandlerGuard.h"
 #include "IncomeLines.h"
 #include "Prompter.h"
 #include "SaveRefusal.h"
@@ -168,7 +169,7 @@ void TFrWHTax::buildControls()
     AcEFiling->setObjectName(QStringLiteral("AcEFiling"));
     AcEFiling->setToolTip(QStringLiteral("ส่งออกแฟ้มยื่นแบบ ภ.ง.ด. 3 / ภ.ง.ด. 53 รายเดือน"));
     addToolButton(AcEFiling, QStringLiteral("BEFiling"));
-    connect(AcEFiling, &QAction::triggered, this, &TFrWHTax::AcEFilingExecute);
+    connect(AcEFiling, &QAction::triggered, this, app::guarded([this] { AcEFilingExecute(); }));
 
     connect(DocNo, &DbEdit::exited, this, &TFrWHTax::DocNoExit);
     connect(SBtnGetCode, &QToolButton::clicked, this, &TFrWHTax::SBtnGetCodeClick);
@@ -349,7 +350,7 @@ QWidget *TFrWHTax::buildIncomePage()
         for (int p = 1; p <= 6; ++p) {
             QAction *item = e.menu->addAction(QStringLiteral("%1%").arg(p));
             item->setObjectName(items[p - 1]);
-            connect(item, &QAction::triggered, this, [this, i, p] { PercentItemClick(i, p); });
+            connect(item, &QAction::triggered, this, app::guarded([this, i, p] { PercentItemClick(i, p); }));
         }
         e.tax->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(e.tax, &QWidget::customContextMenuRequested, this, [this, i](const QPoint &pos) {
