@@ -282,7 +282,7 @@ class TestHostileWindows : public QObject {
             if (!s.isConfirmation)
                 messages << s.text;
         if (rowsAfter == rowsBefore) {
-            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.size() == 1, qPrintable(messages.join(" / ")));
             const QString &m = messages.first();
             QVERIFY2(std::any_of(captions.begin(), captions.end(), [&](const QString &c) { return m.contains(c); }),
                      qPrintable(m + " / " + captions.join(",")));
@@ -485,6 +485,46 @@ private slots:
     }
 
     // ---- numbers ---------------------------------------------------------
+
+    // A deposit's rate and bank charge, received and paid (its amount has
+    // its own test beside the deposit window's).
+    void depositNumbers_data() { addHostileNumbers({"R rate", "R charge", "P rate", "P charge"}); }
+    void depositNumbers()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        const bool received = field.startsWith('R');
+        testsupport::TestEnvironment env(1, received ? 101 : 103);
+        Printed printed;
+        std::unique_ptr<deposits::TFrPreRCPT> w;
+        if (received)
+            w = testsupport::openWindow<deposits::TFrPreRCPT>("R", &printed);
+        else
+            w = testsupport::openWindow<deposits::TFrPrePDPT>("P", &printed);
+        fillDeposit(*w,
+                    received ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
+                             : static_cast<deposits::TFrPrePDPT *>(w.get())->FaGetFrVendor1,
+                    received ? "FC001" : "FV001");
+        const bool rate = field.endsWith("rate");
+        CalcEdit *edit = rate ? w->RxDBCalcEdit2 : w->RxDBCalcEdit4;
+        typeNumber(edit, typed);
+        checkShownIsANumber(edit);
+        const double shown = shownNumber(edit);
+        const QString table = received ? "FrPreRcpt" : "FrPrePaid";
+        const int before = count(table);
+        // F10 from the field itself: Enter went on to the bank charge, and
+        // leaving the charge warns of its own when the baht amount is not
+        // above it (a warning the window gives, not the save's refusal).
+        edit->setFocus();
+        env.prompter().clear();
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        // A rate the baht amount cannot follow is refused at the amount.
+        checkRefusedOrSaved(env, before, count(table),
+                            rate ? QStringList{"อัตราแลกเปลี่ยน", "คิดเป็นเงินบาท"} : QStringList{"ค่าธรรมเนียมธนาคาร"},
+                            rate ? QList<QWidget *>{edit, w->RxDBCalcEdit1} : QList<QWidget *>{edit});
+        if (!printed.isEmpty())
+            checkStoredFigure(stored(table, "PreNo", printed.first().docNo, rate ? "PreExchange" : "PreCharge"), shown);
+    }
 
     // Header amount and the line's amount take the number together (the
     // balance holds); the discount and the excess likewise.
