@@ -13,6 +13,7 @@
 #include "LookupFrames.h"
 #include "ModalDialogs.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,18 +64,9 @@ class TestMiscPayWindow : public QObject {
         QTest::keyClick(focus() ? focus() : &window, Qt::Key(key), modifiers);
     }
 
-    static void type(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-        QTest::keyClicks(w, text);
-        if (text.isEmpty() && qobject_cast<QLineEdit *>(w))
-            QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
+    static void type(QWidget *w, const QString &text) { testsupport::typeInto(w, text); }
 
-    static QLineEdit *codeEdit(TFaFrame *frame) { return qobject_cast<QLineEdit *>(frame->editor()); }
+    static QLineEdit *codeEdit(framework::TFaFrame *frame) { return testsupport::codeEdit(frame); }
 
     // Picks the sub type in the list by keys, as a user does.
     static void chooseSubType(TFrMiscPaidImEx &w, const QString &code)

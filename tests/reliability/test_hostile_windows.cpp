@@ -66,14 +66,7 @@ class TestHostileWindows : public QObject {
             QGuiApplication::clipboard()->setText(text);
             QTest::keySequence(w, QKeySequence::Paste);
         } else {
-            for (const QChar c : text) {
-                if (c.unicode() < 128) {
-                    QTest::keyClick(w, c.toLatin1());
-                    continue;
-                }
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(w, &press);
-            }
+            testsupport::typeKeys(w, text);
         }
         if (pressReturn)
             QTest::keyClick(w, Qt::Key_Return);

@@ -13,6 +13,7 @@
 #include "LookupFrames.h"
 #include "MiscPayDocument.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -51,25 +52,9 @@ class TestInjectedFaults : public QObject {
 
     static data::Connection &db() { return app::TDM::instance().CompanyConnection(); }
 
-    static void type(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(w, c.toLatin1());
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-        if (text.isEmpty() && qobject_cast<QLineEdit *>(w))
-            QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClick(w, Qt::Key_Return);
-    }
+    static void type(QWidget *w, const QString &text) { testsupport::typeInto(w, text); }
 
-    static QLineEdit *codeEdit(framework::TFaFrame *frame) { return qobject_cast<QLineEdit *>(frame->editor()); }
+    static QLineEdit *codeEdit(framework::TFaFrame *frame) { return testsupport::codeEdit(frame); }
 
     template <class W> std::unique_ptr<W> show(std::unique_ptr<W> w)
     {

@@ -38,8 +38,13 @@ std::unique_ptr<Form> openWindow(const QString &docKind, QList<PrintedDocument> 
     return w;
 }
 
+// Sends text to a control key by key, as typed (nothing selected first, no
+// Enter after).
+void typeKeys(QWidget *w, const QString &text);
+
 // Types text into a control as a user does: focus, select what is there,
-// the keys, then Enter.
+// the keys (Delete for an empty text, so that what was there goes), then
+// Enter.
 void typeInto(QWidget *w, const QString &text);
 
 // The code editor of a lookup frame.

@@ -14,6 +14,7 @@
 #include "SearchMembers.h"
 #include "StandaloneSearches.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -80,24 +81,7 @@ class TestWHTaxWindow : public QObject {
         return w;
     }
 
-    static void type(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-        // Thai text arrives as key events carrying their text, as an input method sends them.
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(w, c.toLatin1());
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-        if (text.isEmpty() && qobject_cast<QLineEdit *>(w))
-            QTest::keyClick(w, Qt::Key_Delete); // what was there goes
-        QTest::keyClick(w, Qt::Key_Return);
-    }
+    static void type(QWidget *w, const QString &text) { testsupport::typeInto(w, text); }
 
     static void click(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
