@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
+#include "StoredDate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,40 +27,6 @@ QHash<QString, EmbeddedProcedure> &procedures()
     return map;
 }
 
-// The number written in s[from, from + count), -1 when a character is not a digit.
-int digitsAt(QStringView s, int from, int count)
-{
-    int n = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
-
-// "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss" and
-// "yyyy-MM-dd HH:mm:ss.zzz" (also with 'T'), read without the general
-// format parser: every date column of every row read back goes through here.
-QDateTime fixedLayoutDate(QStringView s)
-{
-    const qsizetype n = s.size();
-    if ((n != 10 && n != 16 && n != 19 && n != 23) || s[4] != u'-' || s[7] != u'-')
-        return {};
-    const QDate day(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    if (n == 10)
-        return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
-    if ((s[10] != u' ' && s[10] != u'T') || s[13] != u':' || (n >= 19 && s[16] != u':') || (n == 23 && s[19] != u'.'))
-        return {};
-    const int hour = digitsAt(s, 11, 2), minute = digitsAt(s, 14, 2);
-    const int second = n >= 19 ? digitsAt(s, 17, 2) : 0, ms = n == 23 ? digitsAt(s, 20, 3) : 0;
-    if (hour < 0 || minute < 0 || second < 0 || ms < 0)
-        return {};
-    const QTime time(hour, minute, second, ms);
-    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
-}
-
 // The dates of the embedded engine are text "yyyy-MM-dd HH:mm:ss".
 QVariant parseDate(const QVariant &v)
 {
@@ -68,7 +35,7 @@ QVariant parseDate(const QVariant &v)
     QString s = v.toString().trimmed();
     if (s.isEmpty())
         return QVariant(QMetaType(QMetaType::QDateTime));
-    const QDateTime fixed = fixedLayoutDate(s);
+    const QDateTime fixed = readStoredDate(s);
     if (fixed.isValid())
         return fixed;
     s.replace(QLatin1Char('T'), QLatin1Char(' '));

@@ -3,6 +3,7 @@
 #include "FloatFormat.h"
 #include "ReportError.h"
 #include "ReportTemplate.h"
+#include "StoredDate.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -75,51 +76,6 @@ const QStringList &thaiMonths()
 
 } // namespace
 
-namespace {
-
-// n digits of text from position `from`, or -1.
-int digitsAt(QStringView text, qsizetype from, int n)
-{
-    if (from + n > text.size())
-        return -1;
-    int value = 0;
-    for (qsizetype i = from; i < from + n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-// "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]" or "yyyy-MM-ddThh:mm:ss[.zzz]",
-// read by hand: the stored form of every date, read for every date cell.
-QDateTime storedDate(QStringView text)
-{
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
-        return {};
-    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    if (!date.isValid())
-        return {};
-    if (text.size() == 10)
-        return QDateTime(date, QTime(0, 0), Qt::UTC);
-    if (text.size() < 19 || (text[10] != u' ' && text[10] != u'T') || text[13] != u':' || text[16] != u':')
-        return {};
-    int ms = 0;
-    if (text.size() > 19) {
-        if (text[19] != u'.' || text.size() > 23)
-            return {};
-        const qsizetype n = text.size() - 20;
-        ms = digitsAt(text, 20, int(n));
-        for (qsizetype i = n; i < 3 && ms >= 0; ++i)
-            ms *= 10;
-    }
-    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), ms);
-    return time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
-}
-
-} // namespace
-
 QString formatDate(const QDateTime &moment, const QString &format)
 {
     if (!format.contains(QLatin1String("bbbb")))
@@ -138,9 +94,11 @@ QDateTime toDateTime(const QVariant &value)
     if (value.metaType().id() != QMetaType::QString)
         return {};
     const QString text = value.toString().trimmed();
-    const QDateTime stored = storedDate(text);
-    if (stored.isValid())
+    QDateTime stored = data::readStoredDate(text);
+    if (stored.isValid()) {
+        stored.setTimeSpec(Qt::UTC); // the fields as stored, never moved by a zone
         return stored;
+    }
     // Other ISO 8601 forms, with a zone offset.
     return QDateTime::fromString(text, Qt::ISODate);
 }
