@@ -1,3 +1,4 @@
+#include "DemoDesk.h"
 // Saving deposits from several programs at once on PostgreSQL: the
 // program's own save (data set with cached updates, numbering, user log and
 // ledger posting in one transaction) next to the very same statements sent
@@ -34,17 +35,6 @@
 
 namespace {
 
-void signOn()
-{
-    app::TDMConfig &s = app::TDMConfig::instance();
-    s.MenuId = 101;
-    s.UserId = 1;
-    s.WorkDate = QDateTime(QDate::currentDate(), QTime());
-    s.GetCompanyConfig(QStringLiteral("DEMO"));
-    s.CheckRight(101, 1);
-    app::TDM::instance().CompanyConnection();
-}
-
 // "?" markers to "$1", "$2" ... outside quoted text.
 QByteArray dollarMarkers(const QString &sql)
 {
@@ -71,7 +61,7 @@ QByteArray dollarMarkers(const QString &sql)
 // The program's save, timed inside the worker: total nanoseconds.
 qint64 programWorker(int saves)
 {
-    signOn();
+    testsupport::signOnDemoDesk();
     deposits::DepositDocument doc(receivedKind());
     qint64 ns = 0;
     for (int i = 0; i < saves; ++i) {
@@ -155,7 +145,7 @@ qint64 rawWorker(int saves, const QString &captureFile, int worker)
 // Captures the statements of one save, from its BEGIN to its COMMIT.
 QJsonObject capture()
 {
-    signOn();
+    testsupport::signOnDemoDesk();
     data::Connection &db = app::TDM::instance().CompanyConnection();
     // Identities far from every small constant of the statements, so that
     // the replay can tell them apart.

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DataSet.h"
 #include "DbError.h"
+#include "DemoDesk.h"
 #include "DepositDocument.h"
 #include "Dm.h"
 #include "DmConfig.h"
@@ -29,12 +30,7 @@ int runDesk(int desk)
     app::StderrPrompter prompter; // nothing to answer; whatever is said goes to stderr
     app::Prompter::setInstance(&prompter);
     try {
-        app::TDMConfig &s = app::TDMConfig::instance();
-        s.MenuId = 101;
-        s.UserId = 1;
-        s.WorkDate = QDateTime(QDate::currentDate(), QTime());
-        s.GetCompanyConfig(QStringLiteral("DEMO"));
-        s.CheckRight(101, 1);
+        testsupport::signOnDemoDesk();
         data::Connection &db = app::TDM::instance().CompanyConnection();
 
         DepositKind kind;

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "DataSet.h"
+#include "DemoDesk.h"
 #include "DepositDocument.h"
 #include "Dm.h"
 #include "DmConfig.h"
@@ -230,13 +231,7 @@ int runWorker(int first)
     app::StderrPrompter prompter;
     app::Prompter::setInstance(&prompter);
     try {
-        app::TDMConfig &s = app::TDMConfig::instance();
-        s.MenuId = 101;
-        s.UserId = 1;
-        s.WorkDate = QDateTime(QDate::currentDate(), QTime());
-        s.GetCompanyConfig(QStringLiteral("DEMO"));
-        s.CheckRight(101, 1);
-        db();
+        testsupport::signOnDemoDesk();
         std::printf("ready\n");
         std::fflush(stdout);
         for (int round = first;; ++round) {
