@@ -11,8 +11,8 @@
 //    reading connection, and one again).
 //
 //   scripts/pg-test-server.sh start /tmp/pg     # prints the two variables
-//   FRTRADE_TEST_SERVER=... PGPASSFILE=... QT_QPA_PLATFORM=offscreen \
-//       build/bench/bench_latency [round trips in ms=0,10,40] [repeats=1]
+//   FRTRADE_TEST_SERVER=... PGPASSFILE=... QT_QPA_PLATFORM=offscreen
+//   build/bench/bench_latency [round trips in ms=0,10,40] [repeats=1]
 //
 // Every window is opened once without delay first, so the measured opens
 // find the schema as a desk finds it after the first start of the day.
@@ -202,7 +202,7 @@ int main(int argc, char **argv)
     app::Prompter::setInstance(&prompter);
     framework::install();
 
-    const QStringList windows{"FRPRERCPT", "BEGIN_PRERCPT", "FRPREPAID", "BEGIN_PREPAID",
+    const QStringList windows{"FRPRERCPT", "BEGIN_PRERCPT", "FRPREPAID",  "BEGIN_PREPAID",
                               "FRRC",      "FRPD",          "FRMISCPAID", "FRWHTAX"};
     for (const QString &code : windows) {
         openWindow(code); // schema upgrades, if any, run here
@@ -270,8 +270,7 @@ int main(int argc, char **argv)
                 miscpay::MiscPayDocument doc;
                 doc.setRights({true, true, true});
                 fillPayment(doc);
-                record(QString("save misc. payment of %1 lines").arg(PaymentLines), ms,
-                       measure([&] { doc.save(); }));
+                record(QString("save misc. payment of %1 lines").arg(PaymentLines), ms, measure([&] { doc.save(); }));
             }
             {
                 whtax::WHTaxDocument doc;

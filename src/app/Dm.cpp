@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "Prompter.h"
+#include "SchemaUpgrades.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -71,10 +72,15 @@ data::Connection &TDM::CompanyConnection()
     m_companyDatabase = (session.CompanyDatabase.isEmpty() ? session.DatabaseName : session.CompanyDatabase).trimmed();
     data::Connection &c = data::Connection::open(alias, session.settingsFor(m_companyDatabase));
     try {
-        // A database made before a search column had its contains index gets it now.
-        data::ContainsFilter::ensureIndexes(c);
         m_config = std::make_unique<data::DataSet>(c, QString::fromLatin1(ConfigSql));
         m_config->open();
+        // The upgrades the database already had are recorded in its Config row.
+        const QString upgrades = QString::fromLatin1(data::SchemaUpgrades::Column);
+        data::SchemaUpgrades::remember(c,
+                                       m_config->hasField(upgrades) ? m_config->value(upgrades).toString() : QString());
+        // A database made before a search column had its contains index gets it now.
+        data::SchemaUpgrades::run(c, QStringLiteral("ContainsIndexes"), 1,
+                                  [&c] { data::ContainsFilter::ensureIndexes(c); });
         m_period = std::make_unique<data::DataSet>(c, QString::fromLatin1(PeriodSql));
         m_period->open();
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "DbError.h"
 #include "MailSender.h"
 #include "Prompter.h"
 #include "ServerLocation.h"
@@ -18,7 +19,8 @@ namespace {
 const char *const CompanyConfigSql =
     "SELECT C.Company, C.PicturePath, C.Public_Price_IE, C.DefaultWh, C.POS1_Wh, C.POS1_TaxCode, C.POS1_Price_IE, "
     "C.POS1_PriceType, C.POS1_SumDetail, C.DefaultPosComPort,C.DefaultTax, C.DefaultPosMenuId,M.Command,"
-    "M.MenuOption, O.Description, O.YearNo, P.Id, P.Code, P.Password, P.NameThai, P.NameEng, P.ShortName, "
+    "M.MenuOption, O.Description, O.YearNo, O.DatabaseName, P.Id, P.Code, P.Password, P.NameThai, P.NameEng, "
+    "P.ShortName, "
     "P.Address1, P.Address2, P.Address3, P.Address4, P.Province, P.Zip, P.Telephone, P.Fax, P.EMail, P.Logo, "
     "P.TaxNo, P.InstallDate, P.RunYear, P.LocalServer,P.FUNDNAME FROM CompanyConfig C Inner Join DatabaseList O "
     "On (O.Company = C.Company) Inner Join Company P On (P.Id = O.Company) Left Outer Join Menu M On (M.Id = "
@@ -112,8 +114,14 @@ void TDMConfig::runSchemaUpdate(data::Connection &c)
         c.runScript(QString::fromLatin1(ServerSchemaUpdate));
         return;
     }
-    c.dialect().addColumnIfMissing(c, QStringLiteral("Menu"), QStringLiteral("Version"), QStringLiteral("Integer"));
-    c.execute(QString::fromLatin1(FillMenuVersion));
+    // One statement when the column is there (every start but the first):
+    // only when it fails is the column looked for and added.
+    try {
+        c.execute(QString::fromLatin1(FillMenuVersion));
+    } catch (const data::DbError &) {
+        c.dialect().addColumnIfMissing(c, QStringLiteral("Menu"), QStringLiteral("Version"), QStringLiteral("Integer"));
+        c.execute(QString::fromLatin1(FillMenuVersion));
+    }
 }
 
 void TDMConfig::GetCompanyConfig(const QString &databaseName)
@@ -136,15 +144,8 @@ void TDMConfig::GetCompanyConfig(const QString &databaseName)
     DatabaseName = databaseName;
     // The name as the configuration database spells it: the launcher's
     // "demo" finds the company "DEMO", whose database is named "DEMO".
-    {
-        data::Params p;
-        p.set(QStringLiteral("GetName"), databaseName);
-        const QString stored =
-            c.scalar(QStringLiteral("SELECT DatabaseName FROM DatabaseList WHERE DatabaseName = :GetName"), p)
-                .toString()
-                .trimmed();
-        CompanyDatabase = stored.isEmpty() ? databaseName : stored;
-    }
+    const QString stored = q.value(QStringLiteral("DatabaseName")).toString().trimmed();
+    CompanyDatabase = stored.isEmpty() ? databaseName : stored;
     Pos1_WH = q.value(QStringLiteral("POS1_Wh")).toInt();
     Pos1_TaxCode = q.value(QStringLiteral("POS1_TaxCode")).toString();
     Pos1_Price_IE = q.value(QStringLiteral("POS1_Price_IE")).toString();

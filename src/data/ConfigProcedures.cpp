@@ -27,39 +27,25 @@ void menuCaption(Connection &c, Params &p)
     q.set(QStringLiteral("MenuId"), p.value(QStringLiteral("@MENUID")).toInt());
     q.set(QStringLiteral("UserId"), p.value(QStringLiteral("@USERID")).toInt());
 
-    QString userCode;
-    int language = 1;
-    int salesId = 0;
-    {
-        QSqlQuery u = c.run(QStringLiteral("SELECT Code, LanguageNo, Salesman FROM UserName WHERE Id = :UserId"), q);
-        if (u.next()) {
-            userCode = u.value(0).toString();
-            language = u.value(1).isNull() ? 1 : u.value(1).toInt();
-            salesId = u.value(2).toInt();
-        }
-    }
-    QString caption;
-    {
-        QSqlQuery m = c.run(QStringLiteral("SELECT Description, EngDescription FROM Menu WHERE Id = :MenuId"), q);
-        if (m.next()) {
-            caption = m.value(0).toString();
-            const QString english = m.value(1).toString();
-            if (language != 1 && !english.trimmed().isEmpty())
-                caption = english;
-        }
-    }
-    QString access = QStringLiteral("N"), add = access, modify = access, del = access;
-    {
-        QSqlQuery r = c.run(QStringLiteral("SELECT Access_R, Add_R, Modify_R, Delete_R FROM UserMenuRight "
-                                           "WHERE UserName = :UserId AND Menu = :MenuId"),
-                            q);
-        if (r.next()) {
-            access = yesOrNo(r.value(0));
-            add = yesOrNo(r.value(1));
-            modify = yesOrNo(r.value(2));
-            del = yesOrNo(r.value(3));
-        }
-    }
+    // The user, the menu entry and the user's rights on it in one statement:
+    // a desk far from the server waits for each.
+    QStringList names;
+    QVector<QVariant> v;
+    c.readRow(QStringLiteral("SELECT U.Code, U.LanguageNo, U.Salesman, M.Description, M.EngDescription, R.Access_R, "
+                             "R.Add_R, R.Modify_R, R.Delete_R FROM (SELECT 1 AS One) K "
+                             "LEFT JOIN UserName U ON U.Id = :UserId LEFT JOIN Menu M ON M.Id = :MenuId "
+                             "LEFT JOIN UserMenuRight R ON R.UserName = :UserId AND R.Menu = :MenuId"),
+              q, &names, &v);
+    v.resize(9);
+    const QString userCode = v[0].toString();
+    const int language = v[1].isNull() ? 1 : v[1].toInt();
+    const int salesId = v[2].toInt();
+    QString caption = v[3].toString();
+    const QString english = v[4].toString();
+    if (language != 1 && !english.trimmed().isEmpty())
+        caption = english;
+    // A user without a rights row for the entry gets "N" everywhere.
+    const QString access = yesOrNo(v[5]), add = yesOrNo(v[6]), modify = yesOrNo(v[7]), del = yesOrNo(v[8]);
     p.set(QStringLiteral("@CAPTION"), caption, Params::Out);
     p.set(QStringLiteral("@ACCESS_R"), access, Params::Out);
     p.set(QStringLiteral("@ADD_R"), add, Params::Out);

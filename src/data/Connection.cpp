@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "OneExchangeReads.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -39,6 +40,20 @@ QVariant withoutNul(const QVariant &v)
     if (!text.contains(QChar(0)))
         return v;
     return QString(text).remove(QChar(0));
+}
+
+// Shows a statement read whole through the dialect to the statement
+// observer, with "?" markers and the values as they go to the engine.
+void observeWhole(const QString &sql, const Params &params, const Dialect &dialect)
+{
+    if (!statementObserver())
+        return;
+    QStringList names;
+    const QString positional = toPositional(sql, &names);
+    QVariantList values;
+    for (const QString &name : names)
+        values.append(dialect.toEngine(withoutNul(params.value(name))));
+    statementObserver()(positional, values);
 }
 
 } // namespace
@@ -370,6 +385,14 @@ int Connection::executeValues(const QString &sql, const QVector<QVariant> &value
 
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
+    if (const auto *whole = dynamic_cast<const OneExchangeReads *>(m_dialect.get())) {
+        QStringList names;
+        QVector<QVector<QVariant>> rows;
+        countStatement(sql);
+        observeWhole(sql, params, *m_dialect);
+        whole->readAll(*this, sql, params, &names, &rows);
+        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+    }
     Prepared &entry = runPrepared(sql, params);
     QSqlQuery &q = entry.query;
     QVariant value;
@@ -381,6 +404,18 @@ QVariant Connection::scalar(const QString &sql, const Params &params)
 
 bool Connection::readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values)
 {
+    if (const auto *whole = dynamic_cast<const OneExchangeReads *>(m_dialect.get())) {
+        QStringList columns;
+        QVector<QVector<QVariant>> rows;
+        countStatement(sql);
+        observeWhole(sql, params, *m_dialect);
+        whole->readAll(*this, sql, params, &columns, &rows);
+        if (rows.isEmpty())
+            return false;
+        *names += columns;
+        *values += rows.first();
+        return true;
+    }
     Prepared &entry = runPrepared(sql, params);
     QSqlQuery &q = entry.query;
     const bool found = q.next();

@@ -10,15 +10,21 @@
 #include "Dialect.h"
 #include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
+#include "OneExchangeReads.h"
 #include "PostgresCursor.h"
+#include "StoredDate.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimeZone>
 #include <QUuid>
+#include <libpq-fe.h>
+#include <vector>
 
 namespace data {
 
@@ -99,7 +105,109 @@ QString firstLine(const QString &text)
     return end < 0 ? t : t.left(end).trimmed();
 }
 
-class PostgresDialect : public Dialect {
+// A parameter value as the server reads it in text form.
+QByteArray parameterText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+// Type identifiers of the server's built-in types (pg_type.oid).
+enum ServerType : Oid {
+    BoolType = 16,
+    ByteaType = 17,
+    Int8Type = 20,
+    Int2Type = 21,
+    Int4Type = 23,
+    OidType = 26,
+    Float4Type = 700,
+    Float8Type = 701,
+    DateType = 1082,
+    TimeType = 1083,
+    TimestampType = 1114,
+    TimestampZoneType = 1184,
+    NumericType = 1700,
+};
+
+// The Qt type the driver gives a column of that server type (a domain
+// arrives as its base type; citext and other extension types as text).
+QMetaType::Type qtType(Oid type)
+{
+    switch (type) {
+    case BoolType:
+        return QMetaType::Bool;
+    case ByteaType:
+        return QMetaType::QByteArray;
+    case Int8Type:
+        return QMetaType::LongLong;
+    case Int2Type:
+    case Int4Type:
+    case OidType:
+        return QMetaType::Int;
+    case Float4Type:
+    case Float8Type:
+    case NumericType:
+        return QMetaType::Double;
+    case DateType:
+        return QMetaType::QDate;
+    case TimeType:
+        return QMetaType::QTime;
+    case TimestampType:
+    case TimestampZoneType:
+        return QMetaType::QDateTime;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+// One value of a result in text form, as the driver would give it.
+QVariant fromServerText(const char *text, int length, Oid type)
+{
+    const QByteArray bytes = QByteArray::fromRawData(text, length);
+    switch (qtType(type)) {
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::QByteArray: {
+        size_t size = 0;
+        unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        const QByteArray value(reinterpret_cast<const char *>(raw), qsizetype(size));
+        PQfreemem(raw);
+        return value;
+    }
+    case QMetaType::LongLong:
+        return bytes.toLongLong();
+    case QMetaType::Int:
+        return bytes.toInt();
+    case QMetaType::Double:
+        return bytes.toDouble();
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(bytes), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(bytes), Qt::ISODateWithMs);
+    case QMetaType::QDateTime: {
+        const QString t = QString::fromLatin1(bytes);
+        if (type == TimestampType)
+            return readStoredDate(t);
+        // With a zone ("+07"): the same moment in the desk's time.
+        QString iso = t;
+        iso.replace(QLatin1Char(' '), QLatin1Char('T'));
+        if (iso.size() >= 3 && (iso[iso.size() - 3] == QLatin1Char('+') || iso[iso.size() - 3] == QLatin1Char('-')))
+            iso += QStringLiteral(":00");
+        return QDateTime::fromString(iso, Qt::ISODateWithMs).toLocalTime();
+    }
+    default:
+        return QString::fromUtf8(bytes);
+    }
+}
+
+class PostgresDialect : public Dialect, public OneExchangeReads {
 public:
     QString name() const override { return QStringLiteral("postgres"); }
 
@@ -108,18 +216,24 @@ public:
         const ConnectionSettings &s = c.settings();
         const QString schema = identifier(s.databaseName);
         QSqlDatabase db = openServer(s, c.qtConnectionName());
+        // The settings and the check that the database is there go in one
+        // round trip (the server answers the last statement of the text).
+        // Tables of the database first, then those of the configuration
+        // database, as the embedded engine finds them in the attached file;
+        // several desks wait for each other's locks as the embedded engine does.
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ") + quoted(schema));
+        const QString settings =
+            QStringLiteral("SET search_path TO %1, qlm_config, public; SET lock_timeout = %2; "
+                           "SET client_min_messages = warning; SELECT count(*) FROM pg_namespace WHERE nspname = %3")
+                .arg(schema)
+                .arg(Connection::BusyTimeoutMs)
+                .arg(quoted(schema));
+        if (!q.exec(settings))
+            throw DbError(engineErrorText(q.lastError()), settings);
         if (!q.next() || q.value(0).toInt() == 0)
             throw DbError(QStringLiteral("ไม่พบฐานข้อมูล %1 บนเครื่องแม่ข่าย %2 (schema %3 not found in database %4)")
                               .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
         q.finish();
-        // Tables of the database first, then those of the configuration
-        // database, as the embedded engine finds them in the attached file.
-        runOn(db, QStringLiteral("SET search_path TO %1, qlm_config, public").arg(schema));
-        // Several desks wait for each other's locks as the embedded engine does.
-        runOn(db, QStringLiteral("SET lock_timeout = %1").arg(Connection::BusyTimeoutMs));
-        runOn(db, QStringLiteral("SET client_min_messages = warning"));
         // The server's clock (GETDATE) reads in the desk's time zone.
         const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
         static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
@@ -231,6 +345,75 @@ public:
                                           int batchRows) const override
     {
         return std::make_unique<PostgresCursor>(c, sql, params, batchRows);
+    }
+
+    // A select and its values go to the server together (the unnamed
+    // statement of the protocol: parse, bind and execute in one exchange);
+    // through the driver, preparing would be a round trip of its own.
+    void readAll(Connection &c, const QString &sql, const Params &params, QStringList *names,
+                 QVector<QVector<QVariant>> *rows) const override
+    {
+        QStringList markers;
+        const QByteArray numbered = toNumbered(sql, &markers).toUtf8();
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+        texts.reserve(markers.size());
+        for (const QString &name : markers) {
+            const QVariant *value = params.find(name);
+            if (!value)
+                throw DbError(QStringLiteral("Parameter %1 has no value").arg(name), sql);
+            QVariant v = toEngine(*value);
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                v = v.toString().remove(QChar(0));
+            texts.push_back(v.isNull() ? QByteArray() : parameterText(v));
+            values.push_back(v.isNull() ? nullptr : texts.back().constData());
+        }
+        const QVariant handle = c.database().driver()->handle();
+        if (!handle.isValid() ||
+            (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+            throw DbError(QStringLiteral("The connection is not a PostgreSQL connection"), sql);
+        PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+        if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) {
+            // The driver is still reading another result row by row; only
+            // the driver may end that read (the rest of it is lost, as for
+            // any statement run meanwhile).
+            QSqlQuery q = c.run(sql, params);
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                names->append(rec.fieldName(i));
+            while (q.next()) {
+                QVector<QVariant> row(rec.count());
+                for (int i = 0; i < rec.count(); ++i)
+                    row[i] = q.value(i);
+                rows->append(std::move(row));
+            }
+            return;
+        }
+        PGresult *result =
+            PQexecParams(pg, numbered.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const QString why = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg));
+            PQclear(result);
+            throw DbError(why.trimmed().isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)) : why, sql);
+        }
+        const int columns = PQnfields(result);
+        const int count = PQntuples(result);
+        std::vector<Oid> types(columns);
+        for (int i = 0; i < columns; ++i) {
+            names->append(QString::fromUtf8(PQfname(result, i)));
+            types[i] = PQftype(result, i);
+        }
+        rows->reserve(rows->size() + count);
+        for (int r = 0; r < count; ++r) {
+            QVector<QVariant> row(columns);
+            for (int i = 0; i < columns; ++i)
+                row[i] = PQgetisnull(result, r, i)
+                             ? QVariant(QMetaType(qtType(types[i])))
+                             : fromServerText(PQgetvalue(result, r, i), PQgetlength(result, r, i), types[i]);
+            rows->append(std::move(row));
+        }
+        PQclear(result);
     }
 
     bool hasColumn(Connection &c, const QString &table, const QString &column) const override

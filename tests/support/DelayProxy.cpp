@@ -133,8 +133,7 @@ void DelayProxy::run()
             for (const Direction *d : {&p->up, &p->down}) {
                 short events = d->ended ? 0 : POLLIN;
                 if (!d->queue.empty()) {
-                    const auto wait =
-                        std::chrono::ceil<std::chrono::milliseconds>(d->queue.front().due - now).count();
+                    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(d->queue.front().due - now).count();
                     // A chunk due now (or a full socket) is written below without waiting.
                     const int due = int(std::max<long>(0, wait));
                     timeoutMs = timeoutMs < 0 ? due : std::min(timeoutMs, due);

@@ -531,15 +531,28 @@ private slots:
         testsupport::TestEnvironment env(1, CertificateMenu);
         data::Connection &c = db();
         QVERIFY(!c.dialect().hasColumn(c, "HoldingTAX", "VBranch"));
-        QVERIFY(WHTaxDocument::upgradeSchema(c));
-        QVERIFY(c.dialect().hasColumn(c, "HoldingTAX", "VBranch"));
-        QVERIFY(WHTaxDocument::upgradeSchema(c)); // a second run changes nothing
 
-        // A table that cannot be altered: reported to the error log, no throw.
+        // A table that cannot be altered: reported to the error log, no throw,
+        // and the upgrade is not taken as done.
         c.execute("alter table HoldingTAX rename to HoldingTAXOld");
         const int logged = env.config().scalar("select count(*) from ErrorLog").toInt();
         QVERIFY(!WHTaxDocument::upgradeSchema(c));
         QCOMPARE(env.config().scalar("select count(*) from ErrorLog").toInt(), logged + 1);
+        c.execute("alter table HoldingTAXOld rename to HoldingTAX");
+
+        QVERIFY(WHTaxDocument::upgradeSchema(c));
+        QVERIFY(c.dialect().hasColumn(c, "HoldingTAX", "VBranch"));
+        QVERIFY(c.dialect().hasColumn(c, "HoldingTAX", "Delflag"));
+        // Done once for the database: a second run, or one from a desk that
+        // connects later, sends nothing to the database.
+        for (bool reconnect : {false, true}) {
+            if (reconnect)
+                env.dm().reset(); // closes the company connection
+            data::Connection &now = db();
+            now.injectFault({});
+            QVERIFY(WHTaxDocument::upgradeSchema(now));
+            QCOMPARE(now.statementsRun(), 0);
+        }
     }
 };
 

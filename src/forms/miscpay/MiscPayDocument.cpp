@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "DocumentTransaction.h"
 #include "Money.h"
+#include "SchemaUpgrades.h"
 #include "Utility.h"
 
 #include <QHash>
@@ -157,10 +158,13 @@ SubTypeNumbering MiscPayDocument::numbering() const
 bool MiscPayDocument::upgradeSchema(data::Connection &c)
 {
     try {
-        c.dialect().addColumnIfMissing(c, QString::fromLatin1(HeaderTable), QStringLiteral("SubType"),
-                                       QStringLiteral("CHAR(10)"));
-        c.dialect().addColumnIfMissing(c, QStringLiteral("FrMiscPdDt"), QStringLiteral("Department"),
-                                       QStringLiteral("INTEGER"));
+        // Raise the level when a column joins.
+        data::SchemaUpgrades::run(c, QString::fromLatin1(HeaderTable), 2, [&c] {
+            c.dialect().addColumnIfMissing(c, QString::fromLatin1(HeaderTable), QStringLiteral("SubType"),
+                                           QStringLiteral("CHAR(10)"));
+            c.dialect().addColumnIfMissing(c, QStringLiteral("FrMiscPdDt"), QStringLiteral("Department"),
+                                           QStringLiteral("INTEGER"));
+        });
         return true;
     } catch (const std::exception &e) {
         // The window still opens; the administrator may lack the right to

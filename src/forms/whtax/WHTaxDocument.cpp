@@ -7,11 +7,13 @@
 #include "DocumentTransaction.h"
 #include "IncomeLines.h"
 #include "SaveChecks.h"
+#include "SchemaUpgrades.h"
 #include "TaxNumber.h"
 #include "Utility.h"
 
 #include <QSet>
 #include <cmath>
+#include <iterator>
 
 namespace whtax {
 
@@ -39,13 +41,20 @@ const TaxNumberColumn TaxNumberColumns[] = {
     {"VTaxNO", "ผู้ถูกหักภาษี ณ ที่จ่าย"},
 };
 
+// The upgrade of the certificate table, recorded at the count of its added
+// columns: a column added to the list runs it again on every database.
+const QString UpgradeName = QStringLiteral("HoldingTAX");
+constexpr int UpgradeLevel = int(std::size(AddedColumns));
+
 // The certificate's columns as the table holds them: an added column the
 // upgrade could not add is left out, so the window still works without it.
+// A database that records the upgrade has them all.
 QStringList presentColumns(data::Connection &c)
 {
     QStringList columns = certificateColumns();
+    const bool upgraded = data::SchemaUpgrades::applied(c, UpgradeName, UpgradeLevel);
     for (const AddedColumn &added : AddedColumns)
-        if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(added.name)))
+        if (upgraded || c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(added.name)))
             columns.append(QString::fromLatin1(added.name));
     return columns;
 }
@@ -111,9 +120,11 @@ WHTaxDocument::~WHTaxDocument() = default;
 bool WHTaxDocument::upgradeSchema(data::Connection &c)
 {
     try {
-        for (const AddedColumn &column : AddedColumns)
-            c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
-                                           QString::fromLatin1(column.type));
+        data::SchemaUpgrades::run(c, UpgradeName, UpgradeLevel, [&c] {
+            for (const AddedColumn &column : AddedColumns)
+                c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
+                                               QString::fromLatin1(column.type));
+        });
         return true;
     } catch (const std::exception &e) {
         // The certificate window still opens; the failure is kept for the

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Params.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace data {
+
+class Connection;
+
+// What an engine dialect offers whose reads are cheaper sent whole than
+// through the driver's prepared statements: a server far from the desk
+// answers a select and its values sent together in one round trip, where
+// the driver's prepare costs one of its own first. Connection::scalar and
+// readRow go through it when the connection's dialect has it.
+class OneExchangeReads {
+public:
+    virtual ~OneExchangeReads() = default;
+    // Every row the statement returns, with its ":Name" parameters bound
+    // from params: column names into names, rows (values as the engine's
+    // driver gives them) into rows. A write without rows returns none.
+    // Throws DbError with the engine's text on failure.
+    virtual void readAll(Connection &c, const QString &sql, const Params &params, QStringList *names,
+                         QVector<QVector<QVariant>> *rows) const = 0;
+};
+
+} // namespace data

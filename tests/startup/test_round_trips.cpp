@@ -1,0 +1,208 @@
+#include "Connection.h"
+#include "DataSet.h"
+#include "DelayProxy.h"
+#include "DemoDesk.h"
+#include "Dm.h"
+#include "DmConfig.h"
+#include "FrForm.h"
+#include "FrSimpleSearch.h"
+#include "LaunchForms.h"
+#include "SettlementDocument.h"
+#include "TestDatabases.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+// A desk far from the server waits one round trip for every question it
+// sends, so opening a window, loading a document and showing the first page
+// of a search must each take a few, whatever the size of the document.
+// On PostgreSQL the round trips are counted at a proxy between program and
+// server (testsupport::DelayProxy, without delay); on the embedded engine,
+// where a round trip costs nothing, the statements the program sends.
+namespace {
+
+// Bounds on PostgreSQL (round trips at the proxy) and on the embedded engine
+// (statements). Opening includes signing on and both connections, each with
+// its sign-in and the driver's own settings.
+struct Bounds {
+    long open, load, searchAgain;
+};
+const Bounds OnServer{60, 3, 1};
+const Bounds Embedded{30, 3, 1};
+
+const Bounds &bounds()
+{
+    return testsupport::onServer() ? OnServer : Embedded;
+}
+
+// Counts round trips to the company's server, or statements on the embedded engine.
+class TripCounter {
+public:
+    explicit TripCounter(testsupport::TestEnvironment &env)
+    {
+        if (testsupport::onServer()) {
+            const QString direct = testsupport::serverNameFor(env.dataFolder());
+            m_proxy = std::make_unique<testsupport::DelayProxy>(QUrl(direct).port(5432));
+            QFile serverDat(env.filePath("Server.Dat"));
+            if (!serverDat.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                qFatal("cannot write Server.Dat");
+            serverDat.write(testsupport::serverNameThroughProxy(direct, *m_proxy, env.workingFolder()).toUtf8() + "\n");
+        } else {
+            data::Connection::setStatementObserver([this](const QString &, const QVariantList &) { ++m_statements; });
+        }
+    }
+    ~TripCounter() { data::Connection::setStatementObserver(nullptr); }
+    void reset()
+    {
+        m_statements = 0;
+        if (m_proxy)
+            m_proxy->resetCount();
+    }
+    long count() const { return m_proxy ? m_proxy->roundTrips() : m_statements; }
+
+private:
+    std::unique_ptr<testsupport::DelayProxy> m_proxy;
+    long m_statements = 0;
+};
+
+void signOff()
+{
+    app::TDM::instance().reset();
+    app::TDMConfig::instance().reset();
+    data::Connection::closeAll();
+}
+
+// What the desk does from the launcher's call to the shown window.
+void openWindow(const QString &formCode)
+{
+    testsupport::signOnDemoDesk();
+    std::unique_ptr<framework::TFrForm> form(startup::createLaunchForm(formCode));
+    QVERIFY(form);
+    form->show();
+    QCoreApplication::processEvents();
+}
+
+// A saved receipt of customer 1 settling `lines` new invoices of 100 USD in full.
+QString receiptOf(int lines, const QString &prefix)
+{
+    data::Connection &db = app::TDM::instance().CompanyConnection();
+    for (int i = 0; i < lines; ++i) {
+        data::Params p;
+        p.set("N", QString("%1%2").arg(prefix).arg(i, 4, 10, QChar('0')));
+        db.execute("INSERT INTO EXIVHD (IvNo, IvDate, FrCustomer, Reference, Currency, ExRate, Total, DelFlag, "
+                   "BeginBalance) VALUES (:N, '2026-01-05 00:00:00', 1, 'trips', 1, 35, 100, 'N', 'N')",
+                   p);
+    }
+    app::TDM::instance().GetDocumentLength("FRRC");
+    receipts::SettlementKind kind;
+    receipts::SettlementKind::forDocKind("R", &kind);
+    receipts::SettlementDocument doc(kind);
+    doc.load(QString());
+    doc.edit();
+    data::DataSet &h = doc.QHD();
+    h.setValue("RcDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
+    h.setValue("FrCustomer", 1);
+    h.setValue("RcAmount", 100.0 * lines);
+    h.setValue("Currency", 1);
+    h.setValue("RcExchange", 35.0);
+    h.setValue("RcCharge", 0.0);
+    h.setValue("CompanyBank", 1);
+    h.setValue("Discount", 0.0);
+    h.setValue("OverAmount", 0.0);
+    data::DataSet &d = doc.QDT();
+    for (int i = 0; i < lines; ++i) {
+        const int row = i == 0 ? 0 : d.append();
+        const QString number = QString("%1%2").arg(prefix).arg(i, 4, 10, QChar('0'));
+        d.setValue(row, "RcDocType", "I");
+        d.setValue(row, "DocNo", number);
+        doc.takeLineDocument(row, number);
+        d.setValue(row, "RcDocAmount", 100.0);
+    }
+    return doc.save();
+}
+
+} // namespace
+
+class TestRoundTrips : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingEachWindow_data()
+    {
+        QTest::addColumn<QString>("formCode");
+        for (const startup::LaunchEntry &entry : startup::launchTable())
+            QTest::newRow(qPrintable(entry.formCode)) << entry.formCode;
+    }
+    void openingEachWindow()
+    {
+        QFETCH(QString, formCode);
+        testsupport::TestEnvironment env;
+        TripCounter trips(env);
+        signOff();
+        openWindow(formCode); // the first start of the day brings the schema up to date
+        signOff();
+        trips.reset();
+        openWindow(formCode);
+        const long counted = trips.count();
+        signOff();
+        qInfo("%s: %ld on %s", qPrintable(formCode), counted, qPrintable(testsupport::engineName()));
+        QVERIFY2(counted <= bounds().open, qPrintable(QString("%1 round trips").arg(counted)));
+    }
+
+    // Header, lines and every line's description: as many round trips for
+    // 20 lines as for 2.
+    void loadingAReceiptDoesNotGrowWithItsLines()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        TripCounter trips(env);
+        signOff();
+        testsupport::signOnDemoDesk();
+        const QString small = receiptOf(2, "TRIPA");
+        const QString large = receiptOf(20, "TRIPB");
+        receipts::SettlementKind kind;
+        receipts::SettlementKind::forDocKind("R", &kind);
+        receipts::SettlementDocument doc(kind);
+        doc.load(small); // the statements are prepared on the connection once
+        QList<long> counted;
+        for (const QString &number : {small, large}) {
+            trips.reset();
+            doc.load(number);
+            doc.refreshDescriptions();
+            counted << trips.count();
+        }
+        QCOMPARE(doc.QDT().rowCount(), 20);
+        QVERIFY(!doc.QDT().value(19, "Description").toString().isEmpty());
+        qInfo("load: %ld and %ld", counted[0], counted[1]);
+        QCOMPARE(counted[1], counted[0]);
+        QVERIFY2(counted[1] <= bounds().load, qPrintable(QString("%1 round trips").arg(counted[1])));
+    }
+
+    // Once a search has run, searching again shows its first page in one
+    // round trip: the cursor declared and its first rows fetched together.
+    void searchingAgainShowsTheFirstPageInOneRoundTrip()
+    {
+        testsupport::TestEnvironment env;
+        TripCounter trips(env);
+        signOff();
+        testsupport::signOnDemoDesk();
+        framework::TFrSimpleSearch dialog;
+        dialog.SearchCaption = QStringLiteral("trips");
+        dialog.SearchTable = QStringLiteral("Expense");
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.BtSearchClick();
+        trips.reset();
+        dialog.BtSearchClick();
+        dialog.DgSearch->viewport()->repaint();
+        const long counted = trips.count();
+        QVERIFY(dialog.QSearch->rowCount() > 0);
+        qInfo("search again: %ld", counted);
+        QVERIFY2(counted <= bounds().searchAgain, qPrintable(QString("%1 round trips").arg(counted)));
+    }
+};
+
+QTEST_MAIN(TestRoundTrips)
+#include "test_round_trips.moc"
