@@ -28,6 +28,7 @@
 #include "FrForm.h"
 #include "FrSimpleSearch.h"
 #include "FrameworkSetup.h"
+#include "IncomeLines.h"
 #include "LaunchForms.h"
 #include "MiscPayDocument.h"
 #include "Prompter.h"

@@ -217,20 +217,21 @@ public:
         const QString schema = identifier(s.databaseName);
         QSqlDatabase db = openServer(s, c.qtConnectionName());
         // The settings and the check that the database is there go in one
-        // round trip (the server answers the last statement of the text).
-        // Tables of the database first, then those of the configuration
-        // database, as the embedded engine finds them in the attached file;
-        // several desks wait for each other's locks as the embedded engine does.
+        // statement, one round trip. Tables of the database first, then
+        // those of the configuration database, as the embedded engine finds
+        // them in the attached file; several desks wait for each other's
+        // locks as the embedded engine does.
         QSqlQuery q(db);
-        const QString settings =
-            QStringLiteral("SET search_path TO %1, qlm_config, public; SET lock_timeout = %2; "
-                           "SET client_min_messages = warning; SELECT count(*) FROM pg_namespace WHERE nspname = %3")
-                .arg(schema)
-                .arg(Connection::BusyTimeoutMs)
-                .arg(quoted(schema));
+        const QString settings = QStringLiteral("SELECT set_config('search_path', '%1, qlm_config, public', false), "
+                                                "set_config('lock_timeout', '%2', false), "
+                                                "set_config('client_min_messages', 'warning', false), "
+                                                "(SELECT count(*) FROM pg_namespace WHERE nspname = %3)")
+                                     .arg(schema)
+                                     .arg(Connection::BusyTimeoutMs)
+                                     .arg(quoted(schema));
         if (!q.exec(settings))
             throw DbError(engineErrorText(q.lastError()), settings);
-        if (!q.next() || q.value(0).toInt() == 0)
+        if (!q.next() || q.value(3).toInt() == 0)
             throw DbError(QStringLiteral("ไม่พบฐานข้อมูล %1 บนเครื่องแม่ข่าย %2 (schema %3 not found in database %4)")
                               .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
         q.finish();
