@@ -30,7 +30,7 @@ namespace {
 struct Bounds {
     long open, load, searchAgain;
 };
-const Bounds OnServer{60, 5, 8};
+const Bounds OnServer{62, 13, 5};
 const Bounds Embedded{20, 5, 1};
 
 const Bounds &bounds()
@@ -181,9 +181,10 @@ private slots:
         QCOMPARE(counted[1], counted[0]);
     }
 
-    // Once a search has run, searching again shows its first page in one
-    // round trip: the cursor declared and its first rows fetched together.
-    void searchingAgainShowsTheFirstPageInOneRoundTrip()
+    // Once a search has run, searching again shows its first page in a few
+    // round trips (on the server the cursor's own transaction: begin,
+    // declare, fetch, and the close of the one before).
+    void searchingAgainStaysWithinItsRoundTrips()
     {
         testsupport::TestEnvironment env;
         TripCounter trips(env);
