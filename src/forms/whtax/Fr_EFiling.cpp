@@ -1,5 +1,8 @@
 #include "Fr_EFiling.h"
 
+#include "FilingAttachment.h"
+#include "Fr_DocPrintForm.h"
+
 #include "Dm.h"
 #include "MonthlyFiling.h"
 #include "Prompter.h"
@@ -49,6 +52,14 @@ TFrEFiling::TFrEFiling(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("แฟ้ม"), file);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
+    BtAttachment = new QPushButton(QStringLiteral("พิมพ์ใบแนบ"), this);
+    BtAttachment->setObjectName(QStringLiteral("BtAttachment"));
+    BtAttachment->setAutoDefault(false);
+    BtPurchaseTax = new QPushButton(QStringLiteral("รายงานภาษีซื้อ"), this);
+    BtPurchaseTax->setObjectName(QStringLiteral("BtPurchaseTax"));
+    BtPurchaseTax->setAutoDefault(false);
+    buttons->addWidget(BtAttachment);
+    buttons->addWidget(BtPurchaseTax);
     buttons->addStretch();
     BtOK = new QPushButton(QStringLiteral("ส่งออก"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
@@ -65,6 +76,32 @@ TFrEFiling::TFrEFiling(QWidget *parent) : QDialog(parent)
     connect(BtBrowse, &QPushButton::clicked, this, &TFrEFiling::BtBrowseClick);
     connect(BtOK, &QPushButton::clicked, this, &TFrEFiling::BtOKClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtAttachment, &QPushButton::clicked, this, &TFrEFiling::BtAttachmentClick);
+    connect(BtPurchaseTax, &QPushButton::clicked, this, &TFrEFiling::BtPurchaseTaxClick);
+    registerFilingProcedures();
+}
+
+namespace {
+
+// A report of a month through the print dialog: the month is the document
+// number ("MM/yyyy"); nothing is posted, so no voucher follows.
+void printMonth(const QDate &month, const QString &printCode)
+{
+    printing::TFrDocPrintForm dialog;
+    dialog.OpensVoucher = false;
+    dialog.run(FilingAttachment::monthNumber(month), month.year(), printCode);
+}
+
+} // namespace
+
+void TFrEFiling::BtAttachmentClick()
+{
+    printMonth(EdtMonth->date(), FilingAttachment::printCode(FilingForm(CbForm->currentData().toInt())));
+}
+
+void TFrEFiling::BtPurchaseTaxClick()
+{
+    printMonth(EdtMonth->date(), QStringLiteral("PURCTAX"));
 }
 
 void TFrEFiling::suggestFileName()

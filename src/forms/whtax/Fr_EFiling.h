@@ -23,9 +23,13 @@ public:
     QComboBox *CbEncoding; // TIS-620, UTF-8
     QLineEdit *EdtFile;
     QPushButton *BtBrowse, *BtOK, *BtCancel;
+    QPushButton *BtAttachment;  // the printed attachment of the month and form
+    QPushButton *BtPurchaseTax; // the purchase-tax report of the month
 
     void BtBrowseClick();
     void BtOKClick();
+    void BtAttachmentClick();
+    void BtPurchaseTaxClick();
 
 private:
     void suggestFileName();
