@@ -76,8 +76,7 @@ int main(int argc, char *argv[])
     const qint64 layoutMs = t.elapsed() - procedureMs;
     printing::ReportPainter::exportPdf(prepared, env.filePath("PND53.pdf"));
     const qint64 totalMs = t.elapsed();
-    out << "attachment: " << prepared.pageCount() << " pages, procedure " << procedureMs << " ms, layout "
-        << layoutMs << " ms, pages written " << (totalMs - procedureMs - layoutMs) << " ms, total " << totalMs
-        << " ms" << Qt::endl;
+    out << "attachment: " << prepared.pageCount() << " pages, procedure " << procedureMs << " ms, layout " << layoutMs
+        << " ms, pages written " << (totalMs - procedureMs - layoutMs) << " ms, total " << totalMs << " ms" << Qt::endl;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "EmbeddedProcedures.h"
 
 #include <QDate>
+#include <QDateTime>
 
 namespace data {
 

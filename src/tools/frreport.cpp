@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     parser.addOption({{"d", "data"}, "Folder of the embedded databases (default: ./data).", "folder", "data"});
     parser.addOption({{"b", "database"}, "Company database name (default: DEMO).", "name", "DEMO"});
     parser.addOption({{"v", "var"}, "Report variable Name=Value (repeatable); DocYear is a number.", "name=value"});
-    parser.addOption({{"p", "procedure"}, "Preparation procedure run before the template (SystemForm.SpName).", "name"});
+    parser.addOption(
+        {{"p", "procedure"}, "Preparation procedure run before the template (SystemForm.SpName).", "name"});
     parser.addOption({{"c", "doc-code"}, "The procedure's @DocCode (SystemForm.DocCode).", "code"});
     parser.process(app);
     whtax::registerFilingProcedures();

@@ -34,11 +34,10 @@ QList<QList<Cell>> readSheet(const QString &xlsx)
 {
     QStringList strings;
     QXmlStreamReader s(unzipped(xlsx, "xl/sharedStrings.xml"));
-    while (s.readNextStartElement() || !s.atEnd()) {
+    while (!s.atEnd()) {
+        s.readNext();
         if (s.isStartElement() && s.name() == u"t")
             strings.append(s.readElementText());
-        else if (!s.isStartElement())
-            s.readNext();
     }
     QList<QList<Cell>> rows;
     QXmlStreamReader x(unzipped(xlsx, "xl/worksheets/sheet1.xml"));
@@ -48,7 +47,8 @@ QList<QList<Cell>> readSheet(const QString &xlsx)
         if (x.isStartElement() && x.name() == u"row")
             rows.append({});
         else if (x.isStartElement() && x.name() == u"c")
-            cell = {x.attributes().value("t").toString(), x.attributes().value("s").toString(), QString()};
+            cell = {x.attributes().value(QLatin1String("t")).toString(),
+                    x.attributes().value(QLatin1String("s")).toString(), QString()};
         else if (x.isStartElement() && x.name() == u"v")
             cell.value = x.readElementText();
         else if (x.isEndElement() && x.name() == u"c") {
@@ -144,11 +144,10 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(QString::fromUtf8(bytes.mid(3)),
-                 QString("เลขที่,วันที่,จำนวนเงิน,ชื่อ\r\n"
-                         "0001,2026-03-15,1234.5,บริษัท ขนส่งไทย จำกัด\r\n"
-                         "0002,2026-12-31,-0.01,\"a, \"\"quoted\"\" name\"\r\n"
-                         "0003,,1000000,\r\n"));
+        QCOMPARE(QString::fromUtf8(bytes.mid(3)), QString("เลขที่,วันที่,จำนวนเงิน,ชื่อ\r\n"
+                                                          "0001,2026-03-15,1234.5,บริษัท ขนส่งไทย จำกัด\r\n"
+                                                          "0002,2026-12-31,-0.01,\"a, \"\"quoted\"\" name\"\r\n"
+                                                          "0003,,1000000,\r\n"));
     }
 
     // From a search dialog by its key and its button: every row the search

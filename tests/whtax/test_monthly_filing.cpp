@@ -186,7 +186,8 @@ private slots:
                      .match(filing.lines().first())
                      .hasMatch(),
                  qPrintable(filing.lines().first()));
-        QVERIFY(filing.encoded(MonthlyFiling::Utf8).endsWith(".00;" + filing.lines().first().section(';', 3).toUtf8() + "\n"));
+        QVERIFY(filing.encoded(MonthlyFiling::Utf8)
+                    .endsWith(".00;" + filing.lines().first().section(';', 3).toUtf8() + "\n"));
 
         QVERIFY(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
         own.write(R"({"version": "x", "fields": [{"name": "เลขที่", "source": "payeeNumber"}]})");

@@ -117,8 +117,7 @@ private slots:
         for (int i = 1; i <= 21; i += 2)
             QVERIFY2(one.contains(QString("%1,000.00 %2.00").arg(i).arg(30 * i)), qPrintable(QString::number(i)));
         for (int i = 2; i <= 18; i += 2)
-            QVERIFY2(one.contains(QString("%1,000.00 %2.00").arg(i).arg(30 * i)),
-                     qPrintable(QString::number(i)));
+            QVERIFY2(one.contains(QString("%1,000.00 %2.00").arg(i).arg(30 * i)), qPrintable(QString::number(i)));
         QVERIFY(one.contains("0105540000012") && one.contains("00001") && one.contains("0205550000022"));
         QVERIFY2(one.contains("211,000.00 6,330.00"), qPrintable(one)); // page 1's totals
         QVERIFY2(two.contains("20,000.00 600.00") && two.contains("22,000.00 660.00"), qPrintable(two));

@@ -135,8 +135,13 @@ int writeXlsx(QAbstractItemModel &model, const QString &path)
                 const QDateTime d = dateOf(v);
                 if (!d.isValid())
                     continue;
-                lxw_datetime x{d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
-                               d.time().minute(), d.time().second() + d.time().msec() / 1000.0};
+                lxw_datetime x{};
+                x.year = d.date().year();
+                x.month = uint8_t(d.date().month());
+                x.day = uint8_t(d.date().day());
+                x.hour = uint8_t(d.time().hour());
+                x.min = uint8_t(d.time().minute());
+                x.sec = d.time().second() + d.time().msec() / 1000.0;
                 worksheet_write_datetime(sheet, row, col, &x, hasTime(d) ? dateTime : date);
             } else {
                 const QString t = v.toString();

@@ -9,6 +9,7 @@
 #include "TaxNumber.h"
 #include "Utility.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <cmath>
 #include <mutex>
@@ -27,13 +28,20 @@ QString text(const FilingRow &r, const char *column)
     return r.certificate.value(QString::fromLatin1(column).toLower()).toString().simplified();
 }
 
-const char *const WorkTable = "CREATE TABLE IF NOT EXISTS RptWHTaxAttach ("
-                              "DocCode TEXT COLLATE NOCASE NOT NULL, DocNo TEXT COLLATE NOCASE NOT NULL, "
-                              "RecNo INTEGER, PayeeNo INTEGER, PageNo INTEGER, FirstLine CHAR(1), CertificateNo TEXT COLLATE NOCASE, "
-                              "TaxNumber TEXT COLLATE NOCASE, Branch TEXT COLLATE NOCASE, "
-                              "PayeeName TEXT COLLATE NOCASE, Address TEXT COLLATE NOCASE, PaidDate DATETIME, "
-                              "Income TEXT COLLATE NOCASE, Rate NUMERIC, Amount NUMERIC, Tax NUMERIC, "
-                              "PayerCondition INTEGER, PageAmount NUMERIC, PageTax NUMERIC)";
+// A field of no file's layout: the text of a source as the file writes it by default.
+FilingLayout::Field source(const char *name)
+{
+    return {QString(), QString::fromLatin1(name), QString(), false};
+}
+
+const char *const WorkTable =
+    "CREATE TABLE IF NOT EXISTS RptWHTaxAttach ("
+    "DocCode TEXT COLLATE NOCASE NOT NULL, DocNo TEXT COLLATE NOCASE NOT NULL, "
+    "RecNo INTEGER, PayeeNo INTEGER, PageNo INTEGER, FirstLine CHAR(1), CertificateNo TEXT COLLATE NOCASE, "
+    "TaxNumber TEXT COLLATE NOCASE, Branch TEXT COLLATE NOCASE, "
+    "PayeeName TEXT COLLATE NOCASE, Address TEXT COLLATE NOCASE, PaidDate DATETIME, "
+    "Income TEXT COLLATE NOCASE, Rate NUMERIC, Amount NUMERIC, Tax NUMERIC, "
+    "PayerCondition INTEGER, PageAmount NUMERIC, PageTax NUMERIC)";
 
 void printAttachment(data::Connection &c, data::Params &p)
 {
@@ -53,8 +61,8 @@ void printAttachment(data::Connection &c, data::Params &p)
         throw data::DbError(QStringLiteral("พิมพ์ใบแนบไม่ได้ หนังสือรับรองต่อไปนี้ยื่นแบบไม่ได้\n") +
                             filing.problems().join(QLatin1Char('\n')));
     if (filing.rows().empty())
-        throw data::DbError(QStringLiteral("ไม่มีรายการเงินได้ที่จ่ายในเดือน %1 ของแบบ %2")
-                                .arg(number, MonthlyFiling::formName(form)));
+        throw data::DbError(
+            QStringLiteral("ไม่มีรายการเงินได้ที่จ่ายในเดือน %1 ของแบบ %2").arg(number, MonthlyFiling::formName(form)));
     FilingAttachment(filing).store(c, docCode, number);
     p.set(QStringLiteral("@NewDocNo"), number, data::Params::Out);
 }
@@ -144,15 +152,16 @@ void FilingAttachment::write(data::Connection &c, const QString &docCode, const 
         t.second = app::RoundHalfUp(15, 2, t.second + l.tax);
     }
     const QString insert = QStringLiteral(
-        "INSERT INTO RptWHTaxAttach (DocCode, DocNo, RecNo, PayeeNo, PageNo, FirstLine, CertificateNo, TaxNumber, Branch, "
+        "INSERT INTO RptWHTaxAttach (DocCode, DocNo, RecNo, PayeeNo, PageNo, FirstLine, CertificateNo, TaxNumber, "
+        "Branch, "
         "PayeeName, Address, PaidDate, Income, Rate, Amount, Tax, PayerCondition, PageAmount, PageTax) VALUES "
-        "(:DocCode, :DocNo, :RecNo, :PayeeNo, :PageNo, :FirstLine, :CertificateNo, :TaxNumber, :Branch, :PayeeName, :Address, "
+        "(:DocCode, :DocNo, :RecNo, :PayeeNo, :PageNo, :FirstLine, :CertificateNo, :TaxNumber, :Branch, :PayeeName, "
+        ":Address, "
         ":PaidDate, :Income, :Rate, :Amount, :Tax, :PayerCondition, :PageAmount, :PageTax)");
     const FilingLayout layout; // the field texts below do not depend on a file
     int lastPayee = 0, lastPage = 0;
     for (const Line &l : m_lines) {
         const FilingRow &r = *l.row;
-        const QVariant paid = r.certificate.value(QString::fromLatin1(r.line->dateField).toLower());
         data::Params p = key;
         p.set(QStringLiteral("RecNo"), l.recNo);
         p.set(QStringLiteral("PayeeNo"), l.payeeNo);
@@ -164,16 +173,16 @@ void FilingAttachment::write(data::Connection &c, const QString &docCode, const 
         lastPayee = l.payeeNo;
         lastPage = l.pageNo;
         p.set(QStringLiteral("CertificateNo"), text(r, "Code"));
-        p.set(QStringLiteral("TaxNumber"), layout.text({{}, QStringLiteral("taxNumber")}, r));
-        p.set(QStringLiteral("Branch"), layout.text({{}, QStringLiteral("branch")}, r));
+        p.set(QStringLiteral("TaxNumber"), layout.text(source("taxNumber"), r));
+        p.set(QStringLiteral("Branch"), layout.text(source("branch"), r));
         p.set(QStringLiteral("PayeeName"), text(r, "VName"));
         p.set(QStringLiteral("Address"), text(r, "VAddress"));
-        p.set(QStringLiteral("PaidDate"), paid);
-        p.set(QStringLiteral("Income"), layout.text({{}, QStringLiteral("income")}, r));
+        p.set(QStringLiteral("PaidDate"), QDateTime(r.paid, QTime(0, 0)));
+        p.set(QStringLiteral("Income"), layout.text(source("income"), r));
         p.set(QStringLiteral("Rate"), l.rate);
         p.set(QStringLiteral("Amount"), l.amount);
         p.set(QStringLiteral("Tax"), l.tax);
-        p.set(QStringLiteral("PayerCondition"), layout.text({{}, QStringLiteral("condition")}, r).toInt());
+        p.set(QStringLiteral("PayerCondition"), layout.text(source("condition"), r).toInt());
         p.set(QStringLiteral("PageAmount"), pageTotals.value(l.pageNo).first);
         p.set(QStringLiteral("PageTax"), pageTotals.value(l.pageNo).second);
         c.execute(insert, p);
@@ -183,9 +192,8 @@ void FilingAttachment::write(data::Connection &c, const QString &docCode, const 
 void registerFilingProcedures()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        data::registerEmbeddedProcedure(QStringLiteral("SP_PrintWHTaxAttachment"), printAttachment);
-    });
+    std::call_once(once,
+                   [] { data::registerEmbeddedProcedure(QStringLiteral("SP_PrintWHTaxAttachment"), printAttachment); });
 }
 
 } // namespace whtax

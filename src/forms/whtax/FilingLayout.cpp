@@ -106,10 +106,10 @@ SplitName splitName(const QString &name, FilingForm form)
 
 const QStringList &FilingLayout::sources()
 {
-    static const QStringList names{
-        "sequence", "certificate", "taxNumber", "branch", "title",    "firstName", "lastName",
-        "name",     "address",     "street",    "street2", "district", "province",  "zipCode",
-        "datePaid", "income",      "rate",      "amount", "tax",      "condition"};
+    static const QStringList names{"sequence",  "certificate", "taxNumber", "branch",  "title",
+                                   "firstName", "lastName",    "name",      "address", "street",
+                                   "street2",   "district",    "province",  "zipCode", "datePaid",
+                                   "income",    "rate",        "amount",    "tax",     "condition"};
     return names;
 }
 
@@ -199,8 +199,7 @@ QString FilingLayout::text(const Field &f, const FilingRow &r) const
     else if (s == QLatin1String("zipCode"))
         t = r.address.zipCode;
     else if (s == QLatin1String("datePaid"))
-        t = printing::formatDate(value(r, r.line->dateField).toDate().startOfDay(),
-                                 f.format.isEmpty() ? QStringLiteral("dd/MM/bbbb") : f.format);
+        t = printing::formatDate(r.paid.startOfDay(), f.format.isEmpty() ? QStringLiteral("dd/MM/bbbb") : f.format);
     else if (s == QLatin1String("income")) {
         t = r.line->textField && !r.line->rateFlag ? field(r, r.line->textField) : QString();
         if (clean(t).isEmpty())

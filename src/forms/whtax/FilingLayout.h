@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -31,6 +32,7 @@ struct FilingRow {
     const IncomeLine *line = nullptr;
     int lineIndex = 0;
     PayeeAddress address;
+    QDate paid; // the line's date
 };
 
 // Splits a payee's name into title, first name and last name: a person's

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <iconv.h>
 #include <stdexcept>
+#include <utility>
 
 namespace whtax {
 
@@ -73,16 +74,15 @@ public:
                                           "Left Join Misc M On M.Id = V.Province Order By V.Code"));
         q.open();
         for (int r = 0; r < q.recordCount(); ++r) {
-            const PayeeAddress a{q.value(r, "Address1").toString().simplified(),
-                                 q.value(r, "Address2").toString().simplified(),
-                                 q.value(r, "Address3").toString().simplified(),
-                                 q.value(r, "ProvinceName").toString().simplified(),
-                                 q.value(r, "ZipCode").toString().simplified()};
+            const PayeeAddress a{
+                q.value(r, "Address1").toString().simplified(), q.value(r, "Address2").toString().simplified(),
+                q.value(r, "Address3").toString().simplified(), q.value(r, "ProvinceName").toString().simplified(),
+                q.value(r, "ZipCode").toString().simplified()};
             for (const char *column : {"TaxNumber", "ThaiIdNo"}) {
                 const TaxNumber n(q.value(r, QString::fromLatin1(column)).toString());
                 // The first vendor of a number is kept, unless a later one has an address and it has none.
-                if (n.state() != TaxNumber::Empty && (!m_byNumber.contains(n.digits()) ||
-                                                      m_byNumber.value(n.digits()).street.isEmpty()))
+                if (n.state() != TaxNumber::Empty &&
+                    (!m_byNumber.contains(n.digits()) || m_byNumber.value(n.digits()).street.isEmpty()))
                     m_byNumber.insert(n.digits(), a);
             }
         }
@@ -102,8 +102,7 @@ QString MonthlyFiling::formName(FilingForm form)
 
 MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingForm form)
     : MonthlyFiling(c, year, month, form, FilingLayout::forForm(form))
-{
-}
+{}
 
 MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingForm form, FilingLayout layout)
     : m_layout(std::move(layout))
@@ -173,7 +172,7 @@ MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingFor
             }
             if (paid < first || paid >= next)
                 continue; // filed in the month it was paid
-            rows.push_back({0, form, certificate, &line, i, address});
+            rows.push_back({0, form, certificate, &line, i, address, paid});
         }
         if (!anyAmount && issuedInMonth)
             refuse(QStringLiteral("ไม่มีรายการเงินได้ที่จ่าย"));
