@@ -45,7 +45,7 @@ QList<QList<Cell>> readSheet(const QString &xlsx)
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == u"row")
-            rows.append({});
+            rows.append(QList<Cell>());
         else if (x.isStartElement() && x.name() == u"c")
             cell = {x.attributes().value(QLatin1String("t")).toString(),
                     x.attributes().value(QLatin1String("s")).toString(), QString()};

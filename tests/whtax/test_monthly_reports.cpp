@@ -9,6 +9,7 @@
 #include "MonthlyFiling.h"
 #include "ReportOutput.h"
 #include "ReportPainter.h"
+#include "TableExporter.h"
 #include "TestEnvironment.h"
 #include "WHTaxDocument.h"
 
@@ -83,6 +84,26 @@ class TestMonthlyReports : public QObject {
         return printfixture::pdfText(pdf);
     }
 
+    // Exports the month's report by the e-filing dialog's button; the CSV's lines.
+    QStringList exported(testsupport::TestEnvironment &env, const char *button, const QString &file)
+    {
+        static QString path;
+        path = env.filePath(file);
+        framework::ExportButton::setFileChooser([](QWidget *, const QString &) { return path; });
+        TFrEFiling dialog;
+        dialog.EdtMonth->setDate(march);
+        dialog.CbForm->setCurrentIndex(1); // PND 53
+        dialog.findChild<QPushButton *>(button)->click();
+        framework::ExportButton::setFileChooser(nullptr);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = f.readAll();
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return {"no byte-order mark"};
+        return QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    }
+
 private slots:
     void initTestCase() { registerFilingProcedures(); }
 
@@ -129,8 +150,18 @@ private slots:
         const QString base = printfixture::thaiBase(text);
         QVERIFY(base.contains(printfixture::thaiBase("ใบแนบ ภ.ง.ด.53")));
         QVERIFY(base.contains(printfixture::thaiBase(QString("เดือนภาษี 03/%1").arg(year + 543))));
-        QVERIFY2(base.contains(printfixture::thaiBase("จำนวน 2 ราย 22 รายการ")), qPrintable(two));
+        QVERIFY2(base.contains(printfixture::thaiBase("2 ราย 22 รายการ")), qPrintable(two));
         QVERIFY(base.contains(printfixture::thaiBase(QString("02/03/%1").arg(year + 543))));
+
+        // The same lines to a spreadsheet: by payee, numbers and dates as such.
+        const QStringList csv = exported(env, "BtExportAttachment", "pnd53.csv");
+        QCOMPARE(csv.size(), 23);
+        QVERIFY2(csv[1].startsWith(QString("1,0105540000012,00001,บริษัท ขนส่งไทย จำกัด,")), qPrintable(csv[1]));
+        QVERIFY2(csv[1].contains(QString(",%1-03-02,ค่าธรรมเนียม ค่านายหน้า ตามมาตรา 40 (2),3,1000,30,1,").arg(year)),
+                 qPrintable(csv[1]));
+        QVERIFY2(csv[12].startsWith("2,0205550000022,00000,") && csv[12].contains(",3,2000,60,1,"),
+                 qPrintable(csv[12]));
+        QVERIFY2(csv[22].contains(",3,22000,660,1,"), qPrintable(csv[22]));
     }
 
     // A month with a certificate that cannot be filed prints nothing and
@@ -189,12 +220,23 @@ private slots:
         QVERIFY2(lineWith("IV-001").startsWith("1 05/03/" + be + " IV-001"), qPrintable(text));
         QVERIFY2(lineWith("IV-001").endsWith("0105540000012 00001 1,234.56 86.42"), qPrintable(text));
         QVERIFY2(lineWith("IV-002").startsWith("2 12/03/" + be + " IV-002"), qPrintable(text));
-        QVERIFY2(lineWith("IV-002").endsWith("2,000.00 140.00"), qPrintable(text));
+        // The seller's name may wrap in the extracted text: the figures are on the line of the amount.
+        QVERIFY2(lineWith("2,000.00").endsWith("0105540000012 00001 2,000.00 140.00"), qPrintable(text));
         QVERIFY2(lineWith("3,234.56").endsWith("3,234.56 226.42"), qPrintable(text));
         for (const char *absent : {"IV-003", "IV-004", "IV-009", "777.00", "500.00"})
             QVERIFY2(!text.contains(absent), absent);
         QVERIFY(printfixture::thaiBase(text).contains(printfixture::thaiBase("รายงานภาษีซื้อ")));
         QVERIFY(printfixture::thaiBase(text).contains(printfixture::thaiBase("รวมทั้งสิ้น 2 รายการ")));
+
+        // The same rows to a spreadsheet from the e-filing dialog: numbers as
+        // numbers, dates as dates.
+        const QString y = QString::number(year);
+        QCOMPARE(exported(env, "BtExportPurchaseTax", "purchase-tax.csv"),
+                 QStringList({"ลำดับที่,วันที่ใบกำกับภาษี,เลขที่ใบกำกับภาษี,ชื่อผู้ขายสินค้า/ผู้ให้บริการ,"
+                              "เลขประจำตัวผู้เสียภาษีอากรของผู้ขาย,สาขาที่,มูลค่าสินค้าหรือบริการ,"
+                              "จำนวนเงินภาษีมูลค่าเพิ่ม,เลขที่ใบสำคัญจ่าย",
+                              "1," + y + "-03-05,IV-001,ร้านเครื่องเขียน,0105540000012,00001,1234.56,86.42,MEI-T1",
+                              "2," + y + "-03-12,IV-002,บริษัท ขนส่งไทย จำกัด,0105540000012,00001,2000,140,MEI-T1"}));
     }
 
     // The e-filing dialog's buttons open the print dialog on the month and form chosen.

@@ -187,6 +187,11 @@ void ExportButton::setFileChooser(FileChooser chooser)
     g_chooser = chooser ? chooser : chooseWithDialog;
 }
 
+QString ExportButton::chooseFile(QWidget *parent, const QString &suggested)
+{
+    return g_chooser(parent, suggested);
+}
+
 void ExportButton::run(QWidget *dialog, QAbstractItemModel *model)
 {
     app::Prompter &prompter = app::Prompter::instance();

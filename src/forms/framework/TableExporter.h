@@ -38,6 +38,7 @@ public:
     // Asks for the file; tests replace it. Default: a save-file dialog.
     using FileChooser = QString (*)(QWidget *parent, const QString &suggested);
     static void setFileChooser(FileChooser chooser);
+    static QString chooseFile(QWidget *parent, const QString &suggested);
     static void run(QWidget *dialog, QAbstractItemModel *model);
 };
 
