@@ -16,6 +16,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <ctime>
+
+namespace {
+
+// CPU time of the process in ms: on a shared machine the wall time counts the
+// other processes too.
+qint64 cpuMs()
+{
+    return qint64(std::clock() * 1000.0 / CLOCKS_PER_SEC);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -53,30 +65,34 @@ int main(int argc, char *argv[])
 
     QElapsedTimer t;
     t.start();
+    qint64 cpu = cpuMs();
     const whtax::MonthlyFiling filing(db, 2026, 3, whtax::FilingForm::Pnd53);
     filing.write(env.filePath("PND53.txt"), whtax::MonthlyFiling::Tis620);
     const qint64 fileMs = t.elapsed();
-    out << certificates << " certificates, " << filing.lineCount() << " lines: e-filing file " << fileMs << " ms"
-        << Qt::endl;
+    out << certificates << " certificates, " << filing.lineCount() << " lines: e-filing file " << fileMs << " ms wall, "
+        << cpuMs() - cpu << " ms CPU" << Qt::endl;
 
     t.restart();
+    cpu = cpuMs();
     data::Params p;
     p.set("@No", QStringLiteral("03/2026"));
     p.set("@DocYear", 2026);
     p.set("@DocCode", QStringLiteral("PND53"));
     p.declareOut("@NewDocNo");
     db.callProcedure("SP_PrintWHTaxAttachment", p);
-    const qint64 procedureMs = t.elapsed();
+    const qint64 procedureMs = t.elapsed(), procedureCpu = cpuMs() - cpu;
     printing::Report report;
     report.loadFromFile(env.filePath("PND53ATTACH.frf"));
     report.setVariable("DocNo", QStringLiteral("03/2026"));
     report.setVariable("UserCode", QStringLiteral("ADMIN"));
     report.setVariable("DatabaseName", QStringLiteral("DEMO"));
     const printing::PreparedReport prepared = report.prepare();
-    const qint64 layoutMs = t.elapsed() - procedureMs;
+    const qint64 layoutMs = t.elapsed() - procedureMs, layoutCpu = cpuMs() - cpu - procedureCpu;
     printing::ReportPainter::exportPdf(prepared, env.filePath("PND53.pdf"));
-    const qint64 totalMs = t.elapsed();
+    const qint64 totalMs = t.elapsed(), totalCpu = cpuMs() - cpu;
     out << "attachment: " << prepared.pageCount() << " pages, procedure " << procedureMs << " ms, layout " << layoutMs
-        << " ms, pages written " << (totalMs - procedureMs - layoutMs) << " ms, total " << totalMs << " ms" << Qt::endl;
+        << " ms, pages written " << (totalMs - procedureMs - layoutMs) << " ms, total " << totalMs
+        << " ms wall; CPU: procedure " << procedureCpu << " ms, layout " << layoutCpu << " ms, pages written "
+        << (totalCpu - procedureCpu - layoutCpu) << " ms, total " << totalCpu << " ms" << Qt::endl;
     return 0;
 }

@@ -820,7 +820,12 @@ CREATE TABLE RptWHTaxAttach (
     Tax NUMERIC,
     PayerCondition INTEGER,
     PageAmount NUMERIC,
-    PageTax NUMERIC
+    PageTax NUMERIC,
+    ShowNo INTEGER,
+    ShowTaxNumber TEXT COLLATE NOCASE,
+    ShowBranch TEXT COLLATE NOCASE,
+    ShowName TEXT COLLATE NOCASE,
+    ShowAddress TEXT COLLATE NOCASE
 )
 /
 -- Filled by SP_PrintPurchaseTax before the purchase-tax report of a month

@@ -41,7 +41,9 @@ const char *const WorkTable =
     "TaxNumber TEXT COLLATE NOCASE, Branch TEXT COLLATE NOCASE, "
     "PayeeName TEXT COLLATE NOCASE, Address TEXT COLLATE NOCASE, PaidDate DATETIME, "
     "Income TEXT COLLATE NOCASE, Rate NUMERIC, Amount NUMERIC, Tax NUMERIC, "
-    "PayerCondition INTEGER, PageAmount NUMERIC, PageTax NUMERIC)";
+    "PayerCondition INTEGER, PageAmount NUMERIC, PageTax NUMERIC, ShowNo INTEGER, "
+    "ShowTaxNumber TEXT COLLATE NOCASE, ShowBranch TEXT COLLATE NOCASE, "
+    "ShowName TEXT COLLATE NOCASE, ShowAddress TEXT COLLATE NOCASE)";
 
 void printAttachment(data::Connection &c, data::Params &p)
 {
@@ -58,8 +60,8 @@ void printAttachment(data::Connection &c, data::Params &p)
         docCode == FilingAttachment::printCode(FilingForm::Pnd3) ? FilingForm::Pnd3 : FilingForm::Pnd53;
     const MonthlyFiling filing(c, month.year(), month.month(), form);
     if (!filing.problems().isEmpty())
-        throw data::DbError(QStringLiteral("พิมพ์ใบแนบไม่ได้ หนังสือรับรองต่อไปนี้ยื่นแบบไม่ได้\n") +
-                            filing.problems().join(QLatin1Char('\n')));
+        throw data::DbError(QStringLiteral("พิมพ์ใบแนบไม่ได้ หนังสือรับรองต่อไปนี้ยื่นแบบไม่ได้: ") +
+                            filing.problems().join(QStringLiteral("; ")));
     if (filing.rows().empty())
         throw data::DbError(
             QStringLiteral("ไม่มีรายการเงินได้ที่จ่ายในเดือน %1 ของแบบ %2").arg(number, MonthlyFiling::formName(form)));
@@ -151,41 +153,51 @@ void FilingAttachment::write(data::Connection &c, const QString &docCode, const 
         t.first = app::RoundHalfUp(15, 2, t.first + l.amount);
         t.second = app::RoundHalfUp(15, 2, t.second + l.tax);
     }
+    // The values below are given in the order of the statement's parameters.
     const QString insert = QStringLiteral(
         "INSERT INTO RptWHTaxAttach (DocCode, DocNo, RecNo, PayeeNo, PageNo, FirstLine, CertificateNo, TaxNumber, "
-        "Branch, "
-        "PayeeName, Address, PaidDate, Income, Rate, Amount, Tax, PayerCondition, PageAmount, PageTax) VALUES "
-        "(:DocCode, :DocNo, :RecNo, :PayeeNo, :PageNo, :FirstLine, :CertificateNo, :TaxNumber, :Branch, :PayeeName, "
-        ":Address, "
-        ":PaidDate, :Income, :Rate, :Amount, :Tax, :PayerCondition, :PageAmount, :PageTax)");
+        "Branch, PayeeName, Address, PaidDate, Income, Rate, Amount, Tax, PayerCondition, PageAmount, PageTax, "
+        "ShowNo, ShowTaxNumber, ShowBranch, ShowName, ShowAddress) VALUES (:DocCode, :DocNo, :RecNo, :PayeeNo, "
+        ":PageNo, :FirstLine, :CertificateNo, :TaxNumber, :Branch, :PayeeName, :Address, :PaidDate, :Income, :Rate, "
+        ":Amount, :Tax, :PayerCondition, :PageAmount, :PageTax, :ShowNo, :ShowTaxNumber, :ShowBranch, :ShowName, "
+        ":ShowAddress)");
     const FilingLayout layout; // the field texts below do not depend on a file
     int lastPayee = 0, lastPage = 0;
     for (const Line &l : m_lines) {
         const FilingRow &r = *l.row;
-        data::Params p = key;
-        p.set(QStringLiteral("RecNo"), l.recNo);
-        p.set(QStringLiteral("PayeeNo"), l.payeeNo);
-        p.set(QStringLiteral("PageNo"), l.pageNo);
         // The payee's number, tax number, name and address print on its first
-        // line, and again at the top of a new page.
-        p.set(QStringLiteral("FirstLine"),
-              l.payeeNo != lastPayee || l.pageNo != lastPage ? QStringLiteral("Y") : QStringLiteral("N"));
+        // line, and again at the top of a new page; empty below.
+        const bool first = l.payeeNo != lastPayee || l.pageNo != lastPage;
         lastPayee = l.payeeNo;
         lastPage = l.pageNo;
-        p.set(QStringLiteral("CertificateNo"), text(r, "Code"));
-        p.set(QStringLiteral("TaxNumber"), layout.text(source("taxNumber"), r));
-        p.set(QStringLiteral("Branch"), layout.text(source("branch"), r));
-        p.set(QStringLiteral("PayeeName"), text(r, "VName"));
-        p.set(QStringLiteral("Address"), text(r, "VAddress"));
-        p.set(QStringLiteral("PaidDate"), QDateTime(r.paid, QTime(0, 0)));
-        p.set(QStringLiteral("Income"), layout.text(source("income"), r));
-        p.set(QStringLiteral("Rate"), l.rate);
-        p.set(QStringLiteral("Amount"), l.amount);
-        p.set(QStringLiteral("Tax"), l.tax);
-        p.set(QStringLiteral("PayerCondition"), layout.text(source("condition"), r).toInt());
-        p.set(QStringLiteral("PageAmount"), pageTotals.value(l.pageNo).first);
-        p.set(QStringLiteral("PageTax"), pageTotals.value(l.pageNo).second);
-        c.execute(insert, p);
+        const QString taxNumber = layout.text(source("taxNumber"), r);
+        const QString branch = layout.text(source("branch"), r);
+        const QString name = text(r, "VName"), address = text(r, "VAddress");
+        const auto page = pageTotals.value(l.pageNo);
+        c.executeValues(insert, {docCode,
+                                 docNo,
+                                 l.recNo,
+                                 l.payeeNo,
+                                 l.pageNo,
+                                 first ? QStringLiteral("Y") : QStringLiteral("N"),
+                                 text(r, "Code"),
+                                 taxNumber,
+                                 branch,
+                                 name,
+                                 address,
+                                 QDateTime(r.paid, QTime(0, 0)),
+                                 layout.text(source("income"), r),
+                                 l.rate,
+                                 l.amount,
+                                 l.tax,
+                                 layout.text(source("condition"), r).toInt(),
+                                 page.first,
+                                 page.second,
+                                 first ? QVariant(l.payeeNo) : QVariant(),
+                                 first ? taxNumber : QString(),
+                                 first ? QStringLiteral("สาขาที่ ") + branch : QString(),
+                                 first ? name : QString(),
+                                 first ? address : QString()});
     }
 }
 

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace whtax {
@@ -52,8 +51,9 @@ QVariant value(const FilingRow &row, const char *column)
 // A text as one field: the separator and line breaks become blanks.
 QString clean(QString text)
 {
-    static const QRegularExpression breaks(QStringLiteral("[|\\r\\n\\t]"));
-    text.replace(breaks, QStringLiteral(" "));
+    for (QChar &c : text)
+        if (c == u'|' || c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
     return text.simplified();
 }
 

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -43,24 +44,36 @@ bool payerChosen(const QVariantMap &certificate)
     return false;
 }
 
-QByteArray toTis620(const QString &text)
-{
-    const QByteArray in = text.toUtf8();
-    iconv_t cd = iconv_open("TIS-620", "UTF-8");
-    if (cd == iconv_t(-1))
-        throw std::runtime_error("TIS-620 conversion is not available");
-    QByteArray out(in.size() + 16, '\0');
-    char *src = const_cast<char *>(in.constData());
-    size_t srcLeft = size_t(in.size());
-    char *dst = out.data();
-    size_t dstLeft = size_t(out.size());
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    if (r == size_t(-1))
-        throw std::runtime_error(QStringLiteral("ข้อความ \"%1\" ไม่มีรหัส TIS-620").arg(text).toStdString());
-    out.truncate(out.size() - int(dstLeft));
-    return out;
-}
+// UTF-8 to TIS-620 with iconv, one conversion for the whole file.
+class TisConverter {
+public:
+    TisConverter() : m_cd(iconv_open("TIS-620", "UTF-8"))
+    {
+        if (m_cd == iconv_t(-1))
+            throw std::runtime_error("TIS-620 conversion is not available");
+    }
+    ~TisConverter() { iconv_close(m_cd); }
+    TisConverter(const TisConverter &) = delete;
+    TisConverter &operator=(const TisConverter &) = delete;
+
+    QByteArray operator()(const QString &text) const
+    {
+        const QByteArray in = text.toUtf8();
+        QByteArray out(in.size() + 16, '\0');
+        char *src = const_cast<char *>(in.constData());
+        size_t srcLeft = size_t(in.size());
+        char *dst = out.data();
+        size_t dstLeft = size_t(out.size());
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1))
+            throw std::runtime_error(QStringLiteral("ข้อความ \"%1\" ไม่มีรหัส TIS-620").arg(text).toStdString());
+        out.truncate(out.size() - int(dstLeft));
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
 
 // The payees' addresses in parts, from the vendor master, by the 13 digits
 // of the vendor's tax number and of its personal id number. The certificate
@@ -113,7 +126,22 @@ MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingFor
     QStringList inMonth{QStringLiteral("(WHTAXDate >= :FromDate And WHTAXDate < :ToDate)")};
     for (const IncomeLine &line : incomeLines())
         inMonth.append(QStringLiteral("(%1 >= :FromDate And %1 < :ToDate)").arg(QString::fromLatin1(line.dateField)));
-    QString sql = QStringLiteral("Select * From HoldingTAX Where (%1)").arg(inMonth.join(QStringLiteral(" Or ")));
+    // Only the columns the file and the checks read (a month may hold many
+    // certificates).
+    QStringList columns{QStringLiteral("Code"),     QStringLiteral("WHTAXDate"), QStringLiteral("VName"),
+                        QStringLiteral("VAddress"), QStringLiteral("VTaxNO"),    QStringLiteral("TypeTax"),
+                        QStringLiteral("Pay1"),     QStringLiteral("Pay2"),      QStringLiteral("Pay3")};
+    for (int n = 1; n <= 7; ++n)
+        columns.append(QStringLiteral("OrderValue%1").arg(n));
+    for (const IncomeLine &line : incomeLines()) {
+        for (const char *column : {line.dateField, line.amountField, line.taxField, line.textField, line.rateFlag})
+            if (column && !columns.contains(QString::fromLatin1(column)))
+                columns.append(QString::fromLatin1(column));
+    }
+    if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("VBranch")))
+        columns.append(QStringLiteral("VBranch"));
+    QString sql = QStringLiteral("Select %1 From HoldingTAX Where (%2)")
+                      .arg(columns.join(QStringLiteral(", ")), inMonth.join(QStringLiteral(" Or ")));
     if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("Delflag")))
         sql += QStringLiteral(" And Coalesce(Delflag, 'N') <> 'Y'"); // cancelled certificates are never filed
     data::DataSet q(c, sql + QStringLiteral(" Order By WHTAXDate, Code"));
@@ -122,13 +150,15 @@ MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingFor
     q.setParam(QStringLiteral("ToDate"), QDateTime(next, QTime(0, 0)));
     q.open();
     const VendorAddresses addresses(c);
-    const QStringList fieldNames = q.fieldNames();
+    QStringList keys; // the map's keys: the column names in lower case
+    for (const QString &f : q.fieldNames())
+        keys.append(f.toLower());
     const QString formColumn = QStringLiteral("ordervalue%1").arg(int(form));
     int sequence = 0;
     for (int r = 0; r < q.recordCount(); ++r) {
         QVariantMap certificate;
-        for (const QString &f : fieldNames)
-            certificate.insert(f.toLower(), q.value(r, f));
+        for (int f = 0; f < keys.size(); ++f)
+            certificate.insert(keys[f], q.index(r, f).data());
         const QString number = certificate.value(QStringLiteral("code")).toString().trimmed();
         const auto refuse = [&](const QString &why) { m_problems.append(number + QStringLiteral(": ") + why); };
         const QDate issued = dateOf(certificate.value(QStringLiteral("whtaxdate")));
@@ -205,8 +235,9 @@ QByteArray MonthlyFiling::encoded(Encoding encoding) const
         throw std::runtime_error(m_problems.join(QLatin1Char('\n')).toStdString());
     QByteArray bytes;
     const QByteArray end = m_layout.lineEnd.toLatin1();
+    const std::unique_ptr<TisConverter> tis620(encoding == Tis620 ? new TisConverter : nullptr);
     for (const QString &line : lines()) {
-        bytes += encoding == Tis620 ? toTis620(line) : line.toUtf8();
+        bytes += tis620 ? (*tis620)(line) : line.toUtf8();
         bytes += end;
     }
     return bytes;
