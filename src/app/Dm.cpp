@@ -6,8 +6,10 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "Prompter.h"
+#include "SaveChecks.h"
 
 #include <QHostAddress>
+#include <algorithm>
 #include <QHostInfo>
 #include <QRegularExpression>
 
@@ -16,7 +18,7 @@ namespace app {
 namespace {
 
 const char *const ConfigSql = "SELECT * FROM Config";
-const char *const PeriodSql = "select * from accountperiod order by accountyear desc";
+const char *const PeriodSql = data::SaveChecks::PeriodSql;
 const char *const TaxSql = "SELECT Id, Code, Rate FROM Tax Order By Code";
 
 const char *const DocNoConvertSql =
@@ -213,18 +215,7 @@ bool TDM::CheckAccountPeriod(const QDateTime &date)
 
 bool TDM::IsPeriodLocked(const QDate &day)
 {
-    data::DataSet &periods = QchkPeriod();
-    for (int row = 0; row < periods.recordCount(); ++row) {
-        for (int i = 1; i <= 12; ++i) {
-            const QVariant start = periods.value(row, QStringLiteral("Start%1").arg(i));
-            const QVariant stop = periods.value(row, QStringLiteral("Stop%1").arg(i));
-            if (start.isNull() || stop.isNull())
-                continue;
-            if (start.toDateTime().date() <= day && day <= stop.toDateTime().date())
-                return periods.value(row, QStringLiteral("Lock%1").arg(i)).toString() == QLatin1String("Y");
-        }
-    }
-    return false;
+    return data::SaveChecks::isPeriodLocked(QchkPeriod(), day);
 }
 
 void TDM::AddUserLog(int function, int documentId, const QString &remark)
@@ -288,6 +279,15 @@ QString TDM::DocumentNumberOf(const QString &table, int id)
 bool TDM::AutoGenGL()
 {
     return QConfig().value(QStringLiteral("AutoGenGL")).toString().trimmed() == QLatin1String("Y");
+}
+
+double TDM::DifferenceTolerance()
+{
+    data::DataSet &config = QConfig();
+    const QString field = QStringLiteral("DiffTolerance");
+    if (!config.hasField(field) || config.isEmpty() || config.value(field).isNull())
+        return 1.0;
+    return std::max(0.0, config.value(field).toDouble());
 }
 
 void TDM::DelGLOnCancel(int id, const QString &no)
