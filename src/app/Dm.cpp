@@ -9,9 +9,9 @@
 #include "SaveChecks.h"
 
 #include <QHostAddress>
-#include <algorithm>
 #include <QHostInfo>
 #include <QRegularExpression>
+#include <string_view>
 
 namespace app {
 
@@ -213,6 +213,9 @@ bool TDM::CheckAccountPeriod(const QDateTime &date)
     return false;
 }
 
+// One text for the locked period, whichever check refuses.
+static_assert(std::string_view(TDM::PeriodLockedText) == std::string_view(data::SaveChecks::PeriodLockedText));
+
 bool TDM::IsPeriodLocked(const QDate &day)
 {
     return data::SaveChecks::isPeriodLocked(QchkPeriod(), day);
@@ -279,15 +282,6 @@ QString TDM::DocumentNumberOf(const QString &table, int id)
 bool TDM::AutoGenGL()
 {
     return QConfig().value(QStringLiteral("AutoGenGL")).toString().trimmed() == QLatin1String("Y");
-}
-
-double TDM::DifferenceTolerance()
-{
-    data::DataSet &config = QConfig();
-    const QString field = QStringLiteral("DiffTolerance");
-    if (!config.hasField(field) || config.isEmpty() || config.value(field).isNull())
-        return 1.0;
-    return std::max(0.0, config.value(field).toDouble());
 }
 
 void TDM::DelGLOnCancel(int id, const QString &no)

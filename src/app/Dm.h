@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SaveChecks.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QPointer>
@@ -82,7 +80,7 @@ public:
     // The account period of that day is locked (no message); a save checks
     // it again after re-reading the periods, as another desk may lock one.
     bool IsPeriodLocked(const QDate &day);
-    static constexpr const char *PeriodLockedText = data::SaveChecks::PeriodLockedText;
+    static constexpr const char *PeriodLockedText = "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้";
     void AddUserLog(int function, int documentId, const QString &remark);
     // Yes/No box with the prompt, blue with white text; true only for Yes.
     bool Confirm(const QString &prompt);
@@ -100,9 +98,6 @@ public:
     QString DocumentNumberOf(const QString &table, int id);
     // Config.AutoGenGL is "Y": saves post to the ledger, cancels remove.
     bool AutoGenGL();
-    // The most a discount or an excess may be, in the document's currency:
-    // Config.DiffTolerance, 1.00 when the column is missing or empty.
-    double DifferenceTolerance();
     // The ledger step of every cancel, inside the cancel's transaction:
     // with AutoGenGL "Y" the document's vouchers are removed (DelGL with the
     // document's Id and trimmed number), so the books never keep a voucher

@@ -2,10 +2,12 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "Dialect.h"
 #include "Money.h"
 #include "ValidationError.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace data {
@@ -143,6 +145,14 @@ const SaveChecks &SaveChecks::withinTolerance(const QString &field, const QStrin
         Money::toCents(number) > Money::toCents(tolerance))
         refuse(field, toleranceText(caption, tolerance));
     return *this;
+}
+
+double SaveChecks::differenceTolerance(Connection &c)
+{
+    if (!c.dialect().hasColumn(c, QStringLiteral("Config"), QStringLiteral("DiffTolerance")))
+        return 1.0;
+    const QVariant v = c.scalar(QStringLiteral("SELECT DiffTolerance FROM Config"));
+    return v.isNull() ? 1.0 : std::max(0.0, v.toDouble());
 }
 
 bool SaveChecks::isPeriodLocked(const DataSet &periods, const QDate &day)

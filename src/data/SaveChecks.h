@@ -49,6 +49,10 @@ public:
     // 0 up to the tolerance, in the document's currency. Empty counts as 0.
     const SaveChecks &withinTolerance(const QString &field, const QString &caption, double tolerance) const;
 
+    // The most a discount or an excess may be, in the document's currency:
+    // Config.DiffTolerance, 1.00 when the column is missing or empty.
+    static double differenceTolerance(Connection &c);
+
     // ---- rules read inside the save transaction ------------------------------
     // Every document kind calls these after its transaction started, so that
     // what they read is what the transaction writes against.

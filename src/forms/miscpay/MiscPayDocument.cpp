@@ -567,7 +567,7 @@ void MiscPayDocument::checkComplete()
     checkAmountLimits();
     checkLines();
     // Discount and excess settle satang differences only.
-    const double tolerance = app::TDM::instance().DifferenceTolerance();
+    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
     for (const char *f : {"Discount", "OverAmount"}) {
         const QString field = QString::fromLatin1(f);
         if (cents(hd.value(field)) > data::Money::toCents(tolerance))

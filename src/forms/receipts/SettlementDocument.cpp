@@ -10,7 +10,7 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
-#include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -385,7 +385,7 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.charge, QStringLiteral("ค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
     if (money)
         checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
-    const double tolerance = app::TDM::instance().DifferenceTolerance();
+    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
     checks.withinTolerance(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), tolerance);
     checks.withinTolerance(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), tolerance);
 
@@ -461,14 +461,18 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
     data::Connection &db = app::TDM::instance().CompanyConnection();
     data::DataSet &d = *m_qdt;
     const data::DataSet &q = *m_qhd;
-    QMap<QPair<QString, int>, int> seen; // (type, id) -> first line
+    // Each settled document once, with its first line, in line order.
+    QList<QPair<QPair<QString, int>, int>> seen;
+    QSet<QPair<QString, int>> known;
     for (int r = 0; r < d.recordCount(); ++r) {
         const QString type = d.value(r, m_kind.lineType).toString().trimmed().toUpper();
         if (type.isEmpty() || d.value(r, m_kind.lineDocId).isNull())
             continue;
         const QPair<QString, int> key(type, d.value(r, m_kind.lineDocId).toInt());
-        if (!seen.contains(key))
-            seen.insert(key, r);
+        if (!known.contains(key)) {
+            known.insert(key);
+            seen.append({key, r});
+        }
     }
     const QString settledSum =
         QStringLiteral("SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE upper(d.%5) = :Type "
@@ -477,8 +481,8 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
                  m_kind.lineDocId);
     const int party = q.value(m_kind.party).toInt();
     const int currency = q.value(QStringLiteral("Currency")).toInt();
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        const QString type = it.key().first;
+    for (const auto &[key, row] : std::as_const(seen)) {
+        const QString type = key.first;
         const bool deposit = m_kind.isDepositType(type);
         QString sql;
         if (type == QLatin1String("I"))
@@ -489,12 +493,11 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
             sql = QStringLiteral("SELECT PreNo, PreAmount, DelFlag, %1, Currency FROM %2 WHERE Id = :Id")
                       .arg(m_kind.party, m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"));
         data::Params p;
-        p.set(QStringLiteral("Id"), it.key().second);
+        p.set(QStringLiteral("Id"), key.second);
         p.set(QStringLiteral("Type"), type);
         QStringList names;
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
-        const int row = it.value();
         const int shownRow = m_keptLines.value(row, row); // the line as the grid shows it after the rollback
         const QString line = QStringLiteral("รายการที่ %1: ").arg(shownRow + 1);
         const QString docNo = d.value(row, QStringLiteral("DocNo")).toString().trimmed();
