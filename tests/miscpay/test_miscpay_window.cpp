@@ -395,7 +395,6 @@ private slots:
         QCOMPARE(QLocale(QLocale::English).toDouble(tax), 100.0);
 
         // F8 cancels the payment and its certificate in one go.
-        type(w->FaGetDocNo1->DocNo, number);
         QVERIFY(w->AcDel->isEnabled());
         press(*w, Qt::Key_F8);
         QCOMPARE(stored(number, "DelFlag").toString(), QString("Y"));
