@@ -147,6 +147,14 @@ const SaveChecks &SaveChecks::withinTolerance(const QString &field, const QStrin
     return *this;
 }
 
+const SaveChecks &SaveChecks::openPeriod(const QString &dateField) const
+{
+    refuseLockedPeriod(m_row.connection(), m_row.value(dateField).toDate(), dateField);
+    if (!m_row.isNewRow())
+        refuseLockedPeriod(m_row.connection(), m_row.oldValue(dateField).toDate(), dateField);
+    return *this;
+}
+
 double SaveChecks::differenceTolerance(Connection &c)
 {
     if (!c.dialect().hasColumn(c, QStringLiteral("Config"), QStringLiteral("DiffTolerance")))

@@ -57,6 +57,11 @@ public:
     // Every document kind calls these after its transaction started, so that
     // what they read is what the transaction writes against.
 
+    // The row's date, and for a stored row also its date as read (moving a
+    // document out of a locked month changes that month), lie in open
+    // account periods; read on the row's connection, so inside the save
+    // transaction when called there.
+    const SaveChecks &openPeriod(const QString &dateField) const;
     // Refuses (on field) a document dated in a locked account period. The
     // periods are read again on the connection, inside the caller's
     // transaction: another desk may have locked one since the window opened.

@@ -135,6 +135,7 @@ void DepositDocument::validate()
         data::SaveChecks::refuse(QStringLiteral("PreNo"), QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(QStringLiteral("PreDate"), QStringLiteral("วันที่"));
+    checks.openPeriod(QStringLiteral("PreDate"));
     checks.existing(m_kind.partyColumn, m_kind.partyCaption, m_kind.partyColumn);
     checks.amount(QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), data::SaveChecks::Positive);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -238,9 +239,7 @@ QString DepositDocument::save()
     }
     q.setValue(m_kind.settledColumn, 0);
     const QDate date = q.value(QStringLiteral("PreDate")).toDate();
-    data::SaveChecks::refuseLockedPeriod(db, date, QStringLiteral("PreDate"));
-    if (!q.isNewRow()) // moving a deposit out of a locked month changes that month
-        data::SaveChecks::refuseLockedPeriod(db, q.oldValue(QStringLiteral("PreDate")).toDate(), QStringLiteral("PreDate"));
+    data::SaveChecks(q).openPeriod(QStringLiteral("PreDate")); // read again inside the transaction
     set("PreDate", QDateTime(date, QTime(0, 0)));
     computeDerivedAmounts();
 

@@ -367,6 +367,7 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(m_kind.date, QStringLiteral("วันที่"));
+    checks.openPeriod(m_kind.date);
     checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
     checks.amount(m_kind.amount, QStringLiteral("จำนวนเงิน"), data::SaveChecks::NotNegative, true);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -534,9 +535,7 @@ QString SettlementDocument::save()
 
     computeDerivedAmounts();
     const QDate date = q.value(m_kind.date).toDate();
-    data::SaveChecks::refuseLockedPeriod(db, date, m_kind.date);
-    if (!q.isNewRow()) // moving a document out of a locked month changes that month
-        data::SaveChecks::refuseLockedPeriod(db, q.oldValue(m_kind.date).toDate(), m_kind.date);
+    data::SaveChecks(q).openPeriod(m_kind.date); // read again inside the transaction
     q.setValue(m_kind.date, QDateTime(date, QTime(0, 0)));
     QString number;
     int headerId = 0;
