@@ -364,12 +364,13 @@ void postSettlement(Connection &c, Params &p, bool receipt)
                   "-P.PreAmount, -P.PreBahtAmount FROM FrPDDT F JOIN FrPrePaid P ON P.Id = F.PDDocId "
                   "WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = 'D'");
     // Every live line (of any receipt or payment) that settles a document.
-    const QString liveLines = receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount FROM FrRcDt F JOIN FrRCHD H ON H.Id "
-                                                       "= F.FrRcHD WHERE upper(F.RcDoctype) = :Type AND F.RcDocId = "
-                                                       ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'")
-                                      : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount FROM FrPDDT F JOIN FrPDHD H ON H.Id "
-                                                       "= F.FrPDHD WHERE upper(F.PDDoctype) = :Type AND F.PDDocId = "
-                                                       ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'");
+    const QString liveLines =
+        receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount FROM FrRcDt F JOIN FrRCHD H ON H.Id "
+                                 "= F.FrRcHD WHERE upper(F.RcDoctype) = :Type AND F.RcDocId = "
+                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'")
+                : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount FROM FrPDDT F JOIN FrPDHD H ON H.Id "
+                                 "= F.FrPDHD WHERE upper(F.PDDoctype) = :Type AND F.PDDocId = "
+                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'");
     for (const Row &l : readAll(c, lines, q)) {
         const QString type = l["DocType"].toString().trimmed().toUpper();
         const bool deposit = type == QLatin1String("P") || type == QLatin1String("D");

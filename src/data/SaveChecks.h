@@ -70,8 +70,7 @@ public:
     // (newest year first) say: the first period whose Start..Stop holds the
     // day decides.
     static bool isPeriodLocked(const DataSet &periods, const QDate &day);
-    static constexpr const char *PeriodLockedText =
-        "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้";
+    static constexpr const char *PeriodLockedText = "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้";
     static constexpr const char *PeriodSql = "select * from accountperiod order by accountyear desc";
 
     // The message texts, also for checks a document makes itself.

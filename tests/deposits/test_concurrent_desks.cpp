@@ -7,8 +7,8 @@
 #include "DmConfig.h"
 #include "Prompter.h"
 #include "SettlementDocument.h"
-#include "ValidationError.h"
 #include "TestEnvironment.h"
+#include "ValidationError.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -172,8 +172,8 @@ private slots:
             int party, currency;
             QList<std::tuple<QString, QString, double>> lines;
             std::function<void(SettlementDocument &)> after; // what the user did after the lines
-            int refusedLine;                                  // -1: saved
-            QString named;                                    // the document the message names
+            int refusedLine;                                 // -1: saved
+            QString named;                                   // the document the message names
         };
         const QList<Case> cases = {
             {"the customer changed after the lines",
@@ -291,10 +291,9 @@ private slots:
 
         // Written past the document (another program, a desk that read the
         // deposit before the receipt was saved): the engine refuses it.
-        for (const QString &sql :
-             {QString("update FrPreRcpt set PreAmount = 100 where Id = 1"),
-              QString("update FrPreRcpt set FrCustomer = 2 where Id = 1"),
-              QString("update FrPreRcpt set Delflag = 'Y' where Id = 1")}) {
+        for (const QString &sql : {QString("update FrPreRcpt set PreAmount = 100 where Id = 1"),
+                                   QString("update FrPreRcpt set FrCustomer = 2 where Id = 1"),
+                                   QString("update FrPreRcpt set Delflag = 'Y' where Id = 1")}) {
             bool refused = false;
             db().startTransaction();
             try {
@@ -485,13 +484,14 @@ private slots:
             int percent;
             bool asks;
         };
-        for (const Figures &f : {Figures{10000, 2, true}, Figures{5000, 2, true}, Figures{12000, 1, true},
-                                 Figures{10000, 1, false}}) {
+        for (const Figures &f :
+             {Figures{10000, 2, true}, Figures{5000, 2, true}, Figures{12000, 1, true}, Figures{10000, 1, false}}) {
             q.setValue(amount, f.amount);
             certificate.amountEntered(1);
             certificate.applyPercent(1, f.percent);
-            QVERIFY2(certificate.paymentMismatch().isEmpty() != f.asks,
-                     qPrintable(QString("%1 at %2 %: %3").arg(f.amount).arg(f.percent).arg(certificate.paymentMismatch())));
+            QVERIFY2(
+                certificate.paymentMismatch().isEmpty() != f.asks,
+                qPrintable(QString("%1 at %2 %: %3").arg(f.amount).arg(f.percent).arg(certificate.paymentMismatch())));
         }
         const QString number = certificate.save();
         QCOMPARE(value("select MiscPdId from HoldingTAX where Code = :A", number).toInt(), paymentId);
@@ -500,7 +500,8 @@ private slots:
         // The live payment keeps its certificate.
         certificate.load(number);
         const Refusal r = refusalOf([&] { certificate.remove(); });
-        QVERIFY2(r.refused && r.message.contains(payment.QHd().value("PdNo").toString().trimmed()), qPrintable(r.message));
+        QVERIFY2(r.refused && r.message.contains(payment.QHd().value("PdNo").toString().trimmed()),
+                 qPrintable(r.message));
         QCOMPARE(value("select count(*) from HoldingTAX where Code = :A", number).toInt(), 1);
 
         // Cancelled with its payment, in the payment's transaction.
@@ -527,9 +528,12 @@ private slots:
         QTest::addColumn<QString>("reported");
         QTest::addColumn<double>("inputTax");
         QTest::addColumn<double>("expense");
-        QTest::newRow("reclaimable, reported") << "Y" << "Y" << 70.0 << 1000.0;
-        QTest::newRow("reclaimable, not reported") << "Y" << "N" << 0.0 << 1070.0;
-        QTest::newRow("not reclaimable, reported") << "N" << "Y" << 0.0 << 1070.0;
+        QTest::newRow("reclaimable, reported") << "Y"
+                                               << "Y" << 70.0 << 1000.0;
+        QTest::newRow("reclaimable, not reported") << "Y"
+                                                   << "N" << 0.0 << 1070.0;
+        QTest::newRow("not reclaimable, reported") << "N"
+                                                   << "Y" << 0.0 << 1070.0;
     }
     void inputTaxOnlyForReportedLines()
     {
@@ -607,14 +611,22 @@ private slots:
         QTest::addColumn<double>("difference");
         QTest::addColumn<QVariant>("tolerance");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("receipt discount 1.00") << "R" << "Discount" << 1.0 << QVariant() << true;
-        QTest::newRow("receipt discount 1.01") << "R" << "Discount" << 1.01 << QVariant() << false;
-        QTest::newRow("receipt discount 500") << "R" << "Discount" << 500.0 << QVariant() << false;
-        QTest::newRow("receipt excess 1.50") << "R" << "OverAmount" << 1.5 << QVariant() << false;
-        QTest::newRow("payment excess 0.99") << "P" << "OverAmount" << 0.99 << QVariant() << true;
-        QTest::newRow("receipt discount 5 of 5.00") << "R" << "Discount" << 5.0 << QVariant(5.0) << true;
-        QTest::newRow("misc payment discount 1.50") << "M" << "Discount" << 1.5 << QVariant() << false;
-        QTest::newRow("misc payment excess 1.00") << "M" << "OverAmount" << 1.0 << QVariant() << true;
+        QTest::newRow("receipt discount 1.00") << "R"
+                                               << "Discount" << 1.0 << QVariant() << true;
+        QTest::newRow("receipt discount 1.01") << "R"
+                                               << "Discount" << 1.01 << QVariant() << false;
+        QTest::newRow("receipt discount 500") << "R"
+                                              << "Discount" << 500.0 << QVariant() << false;
+        QTest::newRow("receipt excess 1.50") << "R"
+                                             << "OverAmount" << 1.5 << QVariant() << false;
+        QTest::newRow("payment excess 0.99") << "P"
+                                             << "OverAmount" << 0.99 << QVariant() << true;
+        QTest::newRow("receipt discount 5 of 5.00") << "R"
+                                                    << "Discount" << 5.0 << QVariant(5.0) << true;
+        QTest::newRow("misc payment discount 1.50") << "M"
+                                                    << "Discount" << 1.5 << QVariant() << false;
+        QTest::newRow("misc payment excess 1.00") << "M"
+                                                  << "OverAmount" << 1.0 << QVariant() << true;
     }
     void discountAndExcessWithinTheTolerance()
     {

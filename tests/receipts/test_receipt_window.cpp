@@ -95,11 +95,16 @@ private slots:
         QTest::addColumn<QString>("docKind");
         QTest::addColumn<QString>("changed");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("receipt, customer, No") << "R" << "party" << false;
-        QTest::newRow("receipt, customer, Yes") << "R" << "party" << true;
-        QTest::newRow("receipt, currency, No") << "R" << "currency" << false;
-        QTest::newRow("receipt, currency, Yes") << "R" << "currency" << true;
-        QTest::newRow("payment, vendor, Yes") << "P" << "party" << true;
+        QTest::newRow("receipt, customer, No") << "R"
+                                               << "party" << false;
+        QTest::newRow("receipt, customer, Yes") << "R"
+                                                << "party" << true;
+        QTest::newRow("receipt, currency, No") << "R"
+                                               << "currency" << false;
+        QTest::newRow("receipt, currency, Yes") << "R"
+                                                << "currency" << true;
+        QTest::newRow("payment, vendor, Yes") << "P"
+                                              << "party" << true;
     }
     void changingPartyOrCurrencyAfterLinesAsksFirst()
     {

@@ -171,13 +171,13 @@ double DepositDocument::usedAmount() const
         return 0;
     data::Params p;
     p.set(QStringLiteral("Id"), q.value(QStringLiteral("Id")));
-    const QString sql = m_kind.received
-                            ? QStringLiteral("SELECT COALESCE(SUM(d.RcDocAmount), 0) FROM FrRcDt d JOIN FrRCHD h ON h.Id "
-                                             "= d.FrRcHD WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = :Id AND "
-                                             "COALESCE(h.Delflag, 'N') <> 'Y'")
-                            : QStringLiteral("SELECT COALESCE(SUM(d.PDDocAmount), 0) FROM FrPDDT d JOIN FrPDHD h ON h.Id "
-                                             "= d.FrPDHD WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = :Id AND "
-                                             "COALESCE(h.Delflag, 'N') <> 'Y'");
+    const QString sql =
+        m_kind.received ? QStringLiteral("SELECT COALESCE(SUM(d.RcDocAmount), 0) FROM FrRcDt d JOIN FrRCHD h ON h.Id "
+                                         "= d.FrRcHD WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = :Id AND "
+                                         "COALESCE(h.Delflag, 'N') <> 'Y'")
+                        : QStringLiteral("SELECT COALESCE(SUM(d.PDDocAmount), 0) FROM FrPDDT d JOIN FrPDHD h ON h.Id "
+                                         "= d.FrPDHD WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = :Id AND "
+                                         "COALESCE(h.Delflag, 'N') <> 'Y'");
     // Deposit lines carry negative amounts.
     return -data::Money::fromCents(
         data::Money::toCents(app::TDM::instance().CompanyConnection().scalar(sql, p).toDouble()));
@@ -196,10 +196,10 @@ void DepositDocument::refuseBelowUsed()
     const QString usedText = QLocale(QLocale::English).toString(used, 'f', 2);
     for (const QString &field : {m_kind.partyColumn, QStringLiteral("Currency")})
         if (q.value(field).toInt() != q.oldValue(field).toInt())
-            data::SaveChecks::refuse(field, QStringLiteral("เงินมัดจำนี้ถูกใช้ไปแล้ว %1 เปลี่ยน%2ไม่ได้")
-                                                .arg(usedText, field == QLatin1String("Currency")
-                                                                   ? QStringLiteral("สกุลเงิน")
-                                                                   : m_kind.partyCaption));
+            data::SaveChecks::refuse(field,
+                                     QStringLiteral("เงินมัดจำนี้ถูกใช้ไปแล้ว %1 เปลี่ยน%2ไม่ได้")
+                                         .arg(usedText, field == QLatin1String("Currency") ? QStringLiteral("สกุลเงิน")
+                                                                                           : m_kind.partyCaption));
     if (data::Money::toCents(q.value(QStringLiteral("PreAmount")).toDouble()) < data::Money::toCents(used))
         data::SaveChecks::refuse(QStringLiteral("PreAmount"),
                                  QStringLiteral("จำนวนเงิน ต้องไม่น้อยกว่ายอดที่ใช้ไปแล้ว %1").arg(usedText));
@@ -301,7 +301,8 @@ void DepositDocument::cancel(const QString &number)
     const int id = m_qpre->value(QStringLiteral("Id")).toInt();
     const QString no = m_qpre->value(QStringLiteral("PreNo")).toString();
     refuseWhenSettled(id);
-    data::SaveChecks::refuseLockedPeriod(db, m_qpre->value(QStringLiteral("PreDate")).toDate(), QStringLiteral("PreDate"));
+    data::SaveChecks::refuseLockedPeriod(db, m_qpre->value(QStringLiteral("PreDate")).toDate(),
+                                         QStringLiteral("PreDate"));
     m_qpre->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
     dm.AddUserLog(app::LogDeleted, id, no);
     m_qpre->applyUpdates();

@@ -343,9 +343,8 @@ void TFrRc::partyExit()
 {
     if (!m_document || !m_chosen)
         return;
-    confirmKeyChange(m_document->kind().party, m_document->kind().receipt ? QStringLiteral("ลูกค้า")
-                                                                          : QStringLiteral("เจ้าหนี้"),
-                     &m_linesParty);
+    confirmKeyChange(m_document->kind().party,
+                     m_document->kind().receipt ? QStringLiteral("ลูกค้า") : QStringLiteral("เจ้าหนี้"), &m_linesParty);
 }
 
 void TFrRc::FaGetCurrency1CurrencyExit()

@@ -479,8 +479,7 @@ void TFrWHTax::showLoaded()
     AcSave->setEnabled((isNew ? rights.canAdd : rights.canModify) && !m_document->isCancelled());
     followFlags();
     if (m_document->isCancelled())
-        app::Prompter::instance().message(QStringLiteral("หนังสือรับรองนี้ถูกยกเลิกพร้อมใบสำคัญจ่ายแล้ว"),
-                                          app::Prompter::Warning);
+        app::Prompter::instance().message(QStringLiteral("หนังสือรับรองนี้ถูกยกเลิกพร้อมใบสำคัญจ่ายแล้ว"), app::Prompter::Warning);
 }
 
 void TFrWHTax::loadNumber(const QString &number)
@@ -542,8 +541,7 @@ void TFrWHTax::FormShow()
     prepareMenus();
     AcNewExecute();
     // A saved payment opens the certificate it issued, not an empty one.
-    const QString issued =
-        WHTaxDocument::certificateOfPayment(app::TDM::instance().CompanyConnection(), PaymentId);
+    const QString issued = WHTaxDocument::certificateOfPayment(app::TDM::instance().CompanyConnection(), PaymentId);
     if (!issued.isEmpty()) {
         loadNumber(issued);
         DBDate->setFocus();
