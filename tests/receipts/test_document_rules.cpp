@@ -655,8 +655,11 @@ private slots:
         } else {
             SettlementDocument doc(kindOf(document));
             const bool receipt = document == "R";
-            newSettlement(doc, receipt ? 1 : 3, 1, 100.0 + (discount ? -difference : difference));
-            addLine(doc, receipt ? "I" : "M", receipt ? invoice(2) : import(3), 100.0);
+            // A line of 1,500 (600 of the import document), less the discount
+            // or plus the excess.
+            const double line = receipt ? 1500.0 : 600.0;
+            newSettlement(doc, receipt ? 1 : 3, 1, line + (discount ? -difference : difference));
+            addLine(doc, receipt ? "I" : "M", receipt ? invoice(2) : import(3), line);
             doc.QHD().setValue(field, difference);
             table = doc.kind().headerTable;
             r = refusalOf([&] { doc.save(); });
