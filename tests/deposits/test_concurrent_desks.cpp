@@ -11,6 +11,7 @@
 #include "ValidationError.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <cstdio>
 #include <tuple>
@@ -98,7 +99,7 @@ int runDesk(int desk)
 // "lower" brings its amount down to 10 above what it read as used. Each
 // prints "saved" or "refused" per round; anything else ends it.
 const char *const DepositDeskVariable = "FRTRADE_TEST_DEPOSIT_DESK";
-constexpr int DepositRounds = 25;
+constexpr int DepositRounds = 40;
 
 int runDepositDesk(const QString &role)
 {
@@ -109,6 +110,10 @@ int runDepositDesk(const QString &role)
         data::Connection &db = app::TDM::instance().CompanyConnection();
         const QString deposit = db.scalar(QStringLiteral("SELECT PreNo FROM FrPreRcpt WHERE Id = 1")).toString();
         const QString invoice = db.scalar(QStringLiteral("SELECT IvNo FROM EXIVHD WHERE Id = 2")).toString();
+        // Both desks start their rounds at the same moment, signed on.
+        const qint64 start = qEnvironmentVariable("FRTRADE_TEST_DESK_START").toLongLong();
+        while (QDateTime::currentMSecsSinceEpoch() < start)
+            QThread::msleep(5);
         for (int i = 0; i < DepositRounds; ++i) {
             try {
                 if (role == QLatin1String("use")) {
@@ -183,10 +188,12 @@ private slots:
         env.dm().reset();
         data::Connection::closeAll();
         std::vector<std::unique_ptr<QProcess>> desks;
+        const qint64 start = QDateTime::currentMSecsSinceEpoch() + 3000; // after both signed on
         for (const char *role : {"use", "lower"}) {
             auto p = std::make_unique<QProcess>();
             QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
             e.insert(DepositDeskVariable, QString::fromLatin1(role));
+            e.insert("FRTRADE_TEST_DESK_START", QString::number(start));
             p->setProcessEnvironment(e);
             p->setWorkingDirectory(env.workingFolder());
             p->start(QCoreApplication::applicationFilePath(), {});

@@ -382,6 +382,8 @@ private slots:
         QCOMPARE(count("select MiscPdId from HoldingTAX where Code = :A", issued), paymentId);
 
         // Ctrl+W on the saved payment: its certificate, with its figures.
+        w->activateWindow(); // the certificate window closed just now
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         type(w->FaGetDocNo1->DocNo, number);
         QVERIFY(w->AcWhTax->isEnabled());
         QString shown, tax;
