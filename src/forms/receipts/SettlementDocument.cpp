@@ -386,9 +386,6 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.charge, QStringLiteral("ค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
     if (money)
         checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
-    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
-    checks.withinTolerance(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), tolerance);
-    checks.withinTolerance(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), tolerance);
 
     // Lines with a type need their document and an amount of the document's
     // sign: positive on an invoice or import document, negative on a deposit.
@@ -411,6 +408,11 @@ void SettlementDocument::validate()
         if (!deposit && amount < 0)
             refuseLine(r, m_kind.lineSettled, line + m_kind.settledCaption + QStringLiteral(" ต้องมากกว่าศูนย์"));
     }
+    // Discount and excess settle satang differences between the money and
+    // the lines, no more.
+    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
+    checks.withinTolerance(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), tolerance);
+    checks.withinTolerance(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), tolerance);
     if (!isBalanced())
         data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
     m_keptLines.clear();
