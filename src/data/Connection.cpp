@@ -61,7 +61,8 @@ std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine)
     case ConnectionSettings::Postgres:
         return makePostgresDialect();
     default:
-        throw DbError(QStringLiteral("Database engine not available in this build"));
+        throw DbError(QStringLiteral("โปรแกรมนี้ไม่มีส่วนเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลชนิดนี้ กรุณาแก้บรรทัดแรกของแฟ้ม Server.Dat "
+                                     "เป็น sqlite:<โฟลเดอร์ข้อมูล> หรือ postgres://<ผู้ใช้>@<เครื่องแม่ข่าย>/<ฐานข้อมูล>"));
     }
 }
 

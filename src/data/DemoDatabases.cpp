@@ -80,6 +80,16 @@ Params scriptParams(const QString &companyDatabase)
     return params;
 }
 
+// The rows of a new configuration database: the menu entries and the
+// administrator always, the demo company and users when asked.
+QStringList configRows(bool withDemoData)
+{
+    QStringList rows{QStringLiteral("config_setup.sql")};
+    if (withDemoData)
+        rows << QStringLiteral("config_demo.sql");
+    return rows;
+}
+
 const QStringList CompanySchema{QStringLiteral("company_schema.sql"), QStringLiteral("company_triggers.sql")};
 
 } // namespace
@@ -126,15 +136,13 @@ void createDatabases(const QString &folder, const QString &companyDatabase, bool
 void createDatabases(const ConnectionSettings &config, const ConnectionSettings &company, bool withDemoData)
 {
     const QString name = checkedCompanyName(company.databaseName);
-    buildDatabase(config, {QStringLiteral("config_schema.sql")},
-                  withDemoData ? QStringList{QStringLiteral("config_demo.sql")} : QStringList(), scriptParams(name));
+    buildDatabase(config, {QStringLiteral("config_schema.sql")}, configRows(withDemoData), scriptParams(name));
     createCompanyDatabase(company, withDemoData);
 }
 
 void createConfigDatabase(const ConnectionSettings &config, bool withDemoData)
 {
-    buildDatabase(config, {QStringLiteral("config_schema.sql")},
-                  withDemoData ? QStringList{QStringLiteral("config_demo.sql")} : QStringList(),
+    buildDatabase(config, {QStringLiteral("config_schema.sql")}, configRows(withDemoData),
                   scriptParams(QStringLiteral("DEMO")));
 }
 

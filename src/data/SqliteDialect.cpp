@@ -47,6 +47,11 @@ QVariant parseDate(const QVariant &v)
     return v;
 }
 
+// A missing file, in words that say what to do about it.
+const char *const FileNotFound =
+    "ไม่พบแฟ้มฐานข้อมูล %1 กรุณาเริ่มโปรแกรมจากเมนู frtrade-menu ซึ่งสร้างฐานข้อมูลตัวอย่างหรือบริษัทใหม่ให้ได้ "
+    "หรือแก้บรรทัดแรกของแฟ้ม Server.Dat ให้ชี้ไปยังโฟลเดอร์ของฐานข้อมูล";
+
 QString containsIndexName(const QString &table, const QString &column)
 {
     return QStringLiteral("%1_%2_contains").arg(table.trimmed(), column.trimmed());
@@ -62,18 +67,18 @@ public:
         const QString path = s.filePath;
         const QFileInfo info(path);
         if (!info.exists())
-            throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
+            throw DbError(QString::fromUtf8(FileNotFound).arg(path));
         if (!info.isReadable())
-            throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
+            throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ กรุณาให้ผู้ดูแลระบบให้สิทธิ์อ่านแฟ้มนี้แก่ผู้ใช้").arg(path));
         // An empty file would silently become an empty database.
         if (s.existingDatabase && info.size() == 0)
-            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล (database file is empty)").arg(path));
+            throw DbError(
+                QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล กรุณานำแฟ้มสำรองกลับมาใช้ หรือให้ผู้ดูแลระบบตรวจสอบ").arg(path));
         // Opened read-only, the database would fail only at the first save, and
         // keep failing after the permission is mended; the folder must take the
         // engine's log files as well.
         if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์ "
-                                         "(database file is read-only)")
+            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์")
                               .arg(path));
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
@@ -98,7 +103,7 @@ public:
         if (!s.attachConfigFile.isEmpty()) {
             const QFileInfo cfg(s.attachConfigFile);
             if (!cfg.exists())
-                throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(s.attachConfigFile));
+                throw DbError(QString::fromUtf8(FileNotFound).arg(s.attachConfigFile));
             Params p;
             p.set(QStringLiteral("File"), cfg.absoluteFilePath());
             c.run(QStringLiteral("ATTACH DATABASE :File AS QLM_CONFIG"), p);
@@ -113,7 +118,7 @@ public:
              {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
             const QString file = s.filePath + suffix;
             if (QFileInfo::exists(file) && !QFile::remove(file))
-                throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ (cannot replace the database file)").arg(file));
+                throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ กรุณาปิดโปรแกรมที่ใช้แฟ้มนี้อยู่ แล้วลองใหม่").arg(file));
         }
         QFile f(s.filePath);
         if (!f.open(QIODevice::WriteOnly))
