@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <cstdio>
 
