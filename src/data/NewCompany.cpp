@@ -22,8 +22,9 @@ std::unique_ptr<Connection> openOrCreateConfig(const ConnectionSettings &config,
     created = false;
     try {
         return std::make_unique<Connection>(alias(), config);
-    } catch (const DbError &) {
-        // Missing, or the server cannot be reached: creating tells which.
+    } catch (const MissingDatabase &) {
+        // Not there yet: made below. Any other failure (locked, damaged,
+        // server away) travels on, so an existing database is never replaced.
     }
     if (demo)
         createDatabases(config, company, true);

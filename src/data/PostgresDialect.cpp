@@ -111,8 +111,9 @@ public:
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ") + quoted(schema));
         if (!q.next() || q.value(0).toInt() == 0)
-            throw DbError(QStringLiteral("ไม่พบฐานข้อมูล %1 บนเครื่องแม่ข่าย %2 (schema %3 not found in database %4)")
-                              .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
+            throw MissingDatabase(QStringLiteral("ไม่พบฐานข้อมูล %1 (สคีมา %3 ในฐานข้อมูล %4) บนเครื่องแม่ข่าย %2 "
+                                                 "กรุณาสร้างด้วยคำสั่ง frnewcompany หรือแก้ชื่อในแฟ้ม Server.Dat")
+                                      .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
         q.finish();
         // Tables of the database first, then those of the configuration
         // database, as the embedded engine finds them in the attached file.

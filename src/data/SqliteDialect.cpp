@@ -67,7 +67,7 @@ public:
         const QString path = s.filePath;
         const QFileInfo info(path);
         if (!info.exists())
-            throw DbError(QString::fromUtf8(FileNotFound).arg(path));
+            throw MissingDatabase(QString::fromUtf8(FileNotFound).arg(path));
         if (!info.isReadable())
             throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ กรุณาให้ผู้ดูแลระบบให้สิทธิ์อ่านแฟ้มนี้แก่ผู้ใช้").arg(path));
         // An empty file would silently become an empty database.
@@ -103,7 +103,7 @@ public:
         if (!s.attachConfigFile.isEmpty()) {
             const QFileInfo cfg(s.attachConfigFile);
             if (!cfg.exists())
-                throw DbError(QString::fromUtf8(FileNotFound).arg(s.attachConfigFile));
+                throw MissingDatabase(QString::fromUtf8(FileNotFound).arg(s.attachConfigFile));
             Params p;
             p.set(QStringLiteral("File"), cfg.absoluteFilePath());
             c.run(QStringLiteral("ATTACH DATABASE :File AS QLM_CONFIG"), p);

@@ -175,15 +175,20 @@ bool SignOnMenu::openConfiguration()
     try {
         m_signOn = std::make_unique<app::SignOn>(session.configConnection());
         return true;
-    } catch (const std::exception &e) {
-        // An embedded configuration file that is not there yet: the first run.
+    } catch (const data::MissingDatabase &e) {
+        // No configuration database in the user's data folder yet: the first
+        // run. (On a server the administrator sets the company up.)
         const data::ConnectionSettings config =
             session.settingsFor(QString::fromLatin1(app::ServerLocation::ConfigDatabaseName));
-        if (!config.filePath.isEmpty() && !QFileInfo::exists(config.filePath)) {
+        if (!config.filePath.isEmpty()) {
             Pages->setCurrentWidget(PageFirstRun);
             BtDemo->setFocus();
             return false;
         }
+        LbStatus->setText(messageOf(e));
+        app::Prompter::instance().message(messageOf(e), app::Prompter::Error);
+        return false;
+    } catch (const std::exception &e) {
         LbStatus->setText(messageOf(e));
         app::Prompter::instance().message(messageOf(e), app::Prompter::Error);
         return false;
