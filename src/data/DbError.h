@@ -20,15 +20,6 @@ private:
     QString m_statement;
 };
 
-// The database a connection names is not there at all (no file, no schema
-// on the server). Only this failure lets a set-up step make the database:
-// one that is there but cannot be opened now (locked, read-only, damaged,
-// server away) must never be replaced.
-class MissingDatabase : public DbError {
-public:
-    using DbError::DbError;
-};
-
 // A modify or delete that found its row changed, cancelled or removed by
 // someone else since it was read. The save rolls back; what the user typed
 // stays in the data set.

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "DemoDatabases.h"
+#include "MissingDatabase.h"
 
 #include <QDate>
 #include <QUuid>

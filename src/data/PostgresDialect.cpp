@@ -10,6 +10,7 @@
 #include "Dialect.h"
 #include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
+#include "MissingDatabase.h"
 #include "PostgresCursor.h"
 
 #include <QDate>

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
+#include "MissingDatabase.h"
 #include "StoredDate.h"
 
 #include <QDate>

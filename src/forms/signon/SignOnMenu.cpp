@@ -7,6 +7,7 @@
 #include "DmConfig.h"
 #include "HandlerGuard.h"
 #include "HelpWindow.h"
+#include "MissingDatabase.h"
 #include "NewCompany.h"
 #include "Prompter.h"
 #include "ServerLocation.h"
