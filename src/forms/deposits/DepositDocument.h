@@ -82,6 +82,8 @@ public:
     int documentYear() const;
 
 private:
+    QString saveOnce();
+    void cancelOnce(const QString &number);
     void computeDerivedAmounts();
     void refuseWhenSettled(int id);
 

@@ -123,6 +123,9 @@ public:
     int documentYear() const;
 
 private:
+    QString saveOnce();
+    void cancelOnce();
+    void lockSettledDocuments(int headerId);
     void computeDerivedAmounts();
     void prepareLines(int headerId);
     void refuseOverSettlement();
