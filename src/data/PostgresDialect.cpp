@@ -261,12 +261,13 @@ public:
     }
 
     // Before every update of a row, whoever writes it, the version becomes
-    // the stored one plus one.
+    // the stored one plus one (public.row_version_next of the server
+    // functions; made here for a server database older than it).
     QStringList rowVersionTrigger(const QString &table) const override
     {
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION public.row_version_next() RETURNS trigger "
-                               "LANGUAGE plpgsql AS $$ BEGIN NEW.rowversion := OLD.rowversion + 1; "
-                               "RETURN NEW; END $$"),
+        return {QStringLiteral("DO $$ BEGIN IF to_regprocedure('public.row_version_next()') IS NULL THEN "
+                               "CREATE FUNCTION public.row_version_next() RETURNS trigger LANGUAGE plpgsql AS "
+                               "'BEGIN NEW.rowversion := OLD.rowversion + 1; RETURN NEW; END'; END IF; END $$"),
                 QStringLiteral("CREATE OR REPLACE TRIGGER %1_rowversion BEFORE UPDATE ON %1 FOR EACH ROW "
                                "EXECUTE FUNCTION public.row_version_next()")
                     .arg(identifier(table).toLower())};
