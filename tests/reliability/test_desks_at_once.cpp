@@ -372,7 +372,13 @@ struct DeskProcess {
         process.setWorkingDirectory(folder);
         process.start(QCoreApplication::applicationFilePath(), {});
     }
-    void send(const QByteArray &line) { process.write(line + '\n'); }
+    // Written through at once: a line left in the buffer would reach the
+    // desk only when the test next waits on it.
+    void send(const QByteArray &line)
+    {
+        process.write(line + '\n');
+        process.waitForBytesWritten(5000);
+    }
     // The next line the desk writes; empty when it wrote none in time.
     QString answer(int timeoutMs = 30000)
     {
@@ -575,6 +581,8 @@ private slots:
                 if (t.startsWith("refused"))
                     QVERIFY2(t.contains(thai), qPrintable(told));
 
+            if (qEnvironmentVariableIsSet("FRTRADE_AT_ONCE_VERBOSE"))
+                qInfo("%s", qPrintable(told));
             const Stored now = storedDocument(k, number);
             const QString seen =
                 told + QStringLiteral("; stored ") + describe(now) + QStringLiteral(", base ") + describe(base);
