@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "ContainsFilter.h"
 #include "DbError.h"
+#include "DialectSupport.h"
+#include "RowVersion.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,6 +52,7 @@ void buildDatabase(const ConnectionSettings &settings, const QStringList &schema
     try {
         runScripts(c, schemaScripts, params);
         c.dialect().finishSchema(c);
+        RowVersion::ensure(c);
         ContainsFilter::ensureIndexes(c);
         runScripts(c, dataScripts, params);
         c.commit();
@@ -128,7 +131,7 @@ ConnectionSettings embeddedCompanySettings(const QString &folder, const QString 
 void createDatabases(const QString &folder, const QString &companyDatabase, bool withDemoData)
 {
     const QString name = checkedCompanyName(companyDatabase);
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(folder));
     createDatabases(embeddedConfigSettings(folder), embeddedCompanySettings(folder, name), withDemoData);
 }

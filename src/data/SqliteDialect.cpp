@@ -121,8 +121,10 @@ public:
             if (QFileInfo::exists(file) && !QFile::remove(file))
                 throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ กรุณาปิดโปรแกรมที่ใช้แฟ้มนี้อยู่ แล้วลองใหม่").arg(file));
         }
+        if (!makePrivateFolder(QFileInfo(s.filePath).absolutePath()))
+            throw DbError(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(QFileInfo(s.filePath).absolutePath()));
         QFile f(s.filePath);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw DbError(QStringLiteral("สร้างแฟ้มฐานข้อมูล %1 ไม่ได้: %2").arg(s.filePath, f.errorString()));
     }
 
@@ -190,6 +192,29 @@ public:
     {
         if (!hasColumn(c, table, column))
             c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+    }
+
+    // A trigger cannot change the row it fires on before it is written:
+    // after an update that left the version as it was (a trigger's write,
+    // another program's statement), a second update adds one. The modify of
+    // a data set counts the version itself, so it runs no second update.
+    QStringList rowVersionTrigger(const QString &table) const override
+    {
+        return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_RowVersion AFTER UPDATE ON %1 FOR EACH ROW "
+                               "WHEN NEW.RowVersion IS OLD.RowVersion BEGIN "
+                               "UPDATE %1 SET RowVersion = OLD.RowVersion + 1 WHERE Id = NEW.Id; END")
+                    .arg(table)};
+    }
+
+    bool hasTrigger(Connection &c, const QString &table, const QString &trigger) const override
+    {
+        Params p;
+        p.set(QStringLiteral("T"), table);
+        p.set(QStringLiteral("N"), trigger);
+        return catalogHas(c,
+                          QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                         "tbl_name = :T COLLATE NOCASE AND name = :N COLLATE NOCASE"),
+                          p);
     }
 
     // A contains index is an FTS5 table of trigrams over the column, reading
