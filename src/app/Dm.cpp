@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "Prompter.h"
+#include "RowVersion.h"
 #include "SaveChecks.h"
 #include "SchemaUpgrades.h"
 
@@ -74,6 +75,8 @@ data::Connection &TDM::CompanyConnection()
     m_companyDatabase = (session.CompanyDatabase.isEmpty() ? session.DatabaseName : session.CompanyDatabase).trimmed();
     data::Connection &c = data::Connection::open(alias, session.settingsFor(m_companyDatabase));
     try {
+        // A document table made before it had its row version gets it now.
+        data::RowVersion::ensure(c);
         m_config = std::make_unique<data::DataSet>(c, QString::fromLatin1(ConfigSql));
         m_config->open();
         // The upgrades the database already had are recorded in its Config row.
