@@ -75,8 +75,6 @@ data::Connection &TDM::CompanyConnection()
     m_companyDatabase = (session.CompanyDatabase.isEmpty() ? session.DatabaseName : session.CompanyDatabase).trimmed();
     data::Connection &c = data::Connection::open(alias, session.settingsFor(m_companyDatabase));
     try {
-        // A document table made before it had its row version gets it now.
-        data::RowVersion::ensure(c);
         m_config = std::make_unique<data::DataSet>(c, QString::fromLatin1(ConfigSql));
         m_config->open();
         // The upgrades the database already had are recorded in its Config row.
@@ -86,6 +84,9 @@ data::Connection &TDM::CompanyConnection()
         // A database made before a search column had its contains index gets it now.
         data::SchemaUpgrades::run(c, QStringLiteral("ContainsIndexes"), 1,
                                   [&c] { data::ContainsFilter::ensureIndexes(c); });
+        // A document table made before it had its row version gets it now
+        // (raise the level when the row version reaches another table).
+        data::SchemaUpgrades::run(c, QStringLiteral("RowVersion"), 1, [&c] { data::RowVersion::ensure(c); });
         m_period = std::make_unique<data::DataSet>(c, QString::fromLatin1(PeriodSql));
         m_period->open();
     } catch (...) {
