@@ -566,6 +566,45 @@ private slots:
         }
     }
 
+    // The purchase-tax dialog opens from the line by Ctrl+T (the double
+    // click stays); Enter moves on from every control, a date in one stop,
+    // and what was typed stays.
+    void purchaseTaxDialogByKeys()
+    {
+        testsupport::TestEnvironment env(1, PaymentMenu);
+        QList<Printed> printed;
+        auto w = open(&printed);
+        type(w->FaGetDocNo1->DocNo, "");
+        typeLine(*w, "E", "FRT", "1000");
+        data::DataSet &dt = w->document()->QDt();
+        w->DgDt->setCurrentCell(0, "PaidAmount");
+        QStringList stops;
+        bool shown = false;
+        testsupport::whenShown<TFrGetPurcTax>([&](TFrGetPurcTax *d) {
+            shown = true;
+            QVERIFY(d->GetTaxNo->hasFocus());
+            QTest::keyClicks(focus(), "IV-0099");
+            for (int i = 0; i < 5 && focus() != d->Bok; ++i) {
+                QTest::keyClick(focus(), Qt::Key_Return);
+                stops << focus()->objectName();
+            }
+            for (int i = 0; i < 10 && focus() != d->Bok; ++i)
+                QTest::keyClick(focus(), Qt::Key_Return);
+            QTest::keyClick(focus(), Qt::Key_Return); // OK
+        });
+        press(*w, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(shown);
+        QCOMPARE(stops.mid(0, 4), (QStringList{"wwCheckBox1", "DBDateEdit1", "DBDateEdit2", "wwDBEdit2"}));
+        QCOMPARE(dt.value(0, "TaxNo").toString(), QString("IV-0099"));
+
+        // Not on a line of withholding tax.
+        typeLine(*w, "T", "W1", "100");
+        w->DgDt->setCurrentCell(1, "PaidAmount");
+        env.prompter().clear();
+        press(*w, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(env.prompter().lastText().contains("ภาษีซื้อ"));
+    }
+
     void reportDateBeforeThePaymentIsRefused()
     {
         testsupport::TestEnvironment env(1, PaymentMenu);

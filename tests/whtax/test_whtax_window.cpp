@@ -17,7 +17,9 @@
 #include "WindowDriver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,6 +112,41 @@ class TestWHTaxWindow : public QObject {
 
 private slots:
     void init() { printed.clear(); }
+
+    // The window fits a 1366 x 768 screen under a title bar and above a
+    // taskbar, can be resized, and shows every caption of the income lines
+    // whole. Opened from a payment, Escape asks about closing the
+    // certificate, not about leaving the program.
+    void fitsTheScreenAndFromAPaymentClosesOnlyItself()
+    {
+        testsupport::TestEnvironment env(1, CertificateMenu);
+        auto w = open();
+        QVERIFY(w->minimumSize() != w->maximumSize());
+        const int titleBar = 32, taskbar = 40;
+        QVERIFY2(w->height() <= 768 - titleBar - taskbar, qPrintable(QString::number(w->height())));
+        QVERIFY(w->width() <= 1366);
+        QVERIFY(w->StatusBar1->geometry().bottom() < w->height());
+        w->PageControl1->setCurrentWidget(w->TabSheet2);
+        QApplication::processEvents();
+        QWidget *page = w->TabSheet2;
+        for (QWidget *caption : page->findChildren<QWidget *>()) {
+            auto *label = qobject_cast<QLabel *>(caption);
+            auto *box = qobject_cast<QCheckBox *>(caption);
+            if ((!label && !box) || !caption->isVisible())
+                continue;
+            const QString text = label ? label->text() : box->text();
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(text));
+            const QRect shown(caption->mapTo(page, QPoint(0, 0)), caption->size());
+            QVERIFY2(page->rect().contains(shown), qPrintable(text));
+        }
+        w->close();
+
+        env.prompter().clear();
+        testsupport::whenShown<TFrWHTax>([](TFrWHTax *c) { QTest::keyClick(c, Qt::Key_Escape); });
+        TFrWHTax::openForPayment(nullptr, 0.03, {true, true, true});
+        QVERIFY2(!env.prompter().texts().contains("ออกจากโปรแกรม ?"), qPrintable(env.prompter().texts().join("|")));
+        QVERIFY(env.prompter().texts().contains("ปิดหนังสือรับรองการหักภาษี ณ ที่จ่าย ?"));
+    }
 
     void newCertificateFilledByKeysAndSaved()
     {

@@ -134,6 +134,9 @@ void DepositDocument::validate()
         data::SaveChecks::refuse(QStringLiteral("PreNo"), QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(QStringLiteral("PreDate"), QStringLiteral("วันที่"));
+    if (q.isNewRow())
+        app::TDM::instance().CheckNumberSeries(QStringLiteral("PreDate"), m_kind.docCode,
+                                               q.value(QStringLiteral("PreDate")).toDate());
     checks.existing(m_kind.partyColumn, m_kind.partyCaption, m_kind.partyColumn);
     checks.amount(QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), data::SaveChecks::Positive);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),

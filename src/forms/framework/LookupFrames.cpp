@@ -110,8 +110,20 @@ TFaIdLookupFrame::TFaIdLookupFrame(const Setup &setup, QWidget *parent) : TFaFra
         LbDescription->hide();
     connect(m_edit, &TKIdLookup::exited, this, [this] {
         frameExit();
+        // A typed code that matches no row is said at once, not first at the save.
+        if (!m_edit->text().trimmed().isEmpty() && !m_edit->isValid())
+            app::Prompter::instance().message(notFoundText(), app::Prompter::Warning);
         emit exited();
     });
+}
+
+QString TFaIdLookupFrame::notFoundText() const
+{
+    QString caption = Label1->text().trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return QStringLiteral("ไม่พบ%1 \"%2\" กรุณาป้อนรหัสที่มีอยู่ หรือกด F5 เพื่อค้นหา")
+        .arg(caption.trimmed(), m_edit->text().trimmed());
 }
 
 void TFaIdLookupFrame::bind(data::DataSet *dataSet, const QString &field)

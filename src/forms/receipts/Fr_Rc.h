@@ -71,6 +71,7 @@ private:
     std::unique_ptr<SettlementDocument> m_document;
     bool m_chosen = false; // a document number was accepted
     bool m_canSave = false, m_canDelete = false;
+    QString m_typeOnEntry; // the line type when its cell was entered
 };
 
 // The payment window: money paid to a foreign vendor for import documents

@@ -130,8 +130,9 @@ QString lookupSql(const QString &type)
                               "Where (ltrim(rtrim(PreNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And "
                               "(FrCustomer = :GetId)");
     if (type == QLatin1String("M"))
-        return QStringLiteral("Select Id,ImNo,ImDate, reference,Clear,Total From Imhd Where (ltrim(rtrim(ImNo)) = "
-                              "ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor = :GetId)");
+        return QStringLiteral(
+            "Select Id,ImNo,ImDate, reference,Clear,Total,PaidAmount From Imhd Where "
+            "(ltrim(rtrim(ImNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor = :GetId)");
     if (type == QLatin1String("D"))
         return QStringLiteral("SELECT Id, PreNo, PreDate, PreAmount * -1 PreAmount,Clear,PaidAmount FROM FrPrePaid "
                               "Where (ltrim(rtrim(PreNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor= "
@@ -246,7 +247,8 @@ bool SettlementDocument::isBalanced() const
 SettledDocument SettlementDocument::findLineDocument(const QString &type, const QString &number) const
 {
     SettledDocument doc;
-    const QString sql = lookupSql(type.trimmed().toUpper());
+    const QString t = type.trimmed().toUpper();
+    const QString sql = lookupSql(t);
     if (sql.isEmpty() || m_qhd->currentRow() < 0)
         return doc;
     data::Params p;
@@ -255,26 +257,57 @@ SettledDocument SettlementDocument::findLineDocument(const QString &type, const 
     QSqlQuery q = app::TDM::instance().CompanyConnection().run(sql, p);
     if (!q.next())
         return doc;
-    const QString t = type.trimmed().toUpper();
     doc.found = true;
     doc.id = q.value(0).toInt();
     doc.number = q.value(1).toString();
     doc.date = q.value(2).toDate();
     if (!doc.date.isValid())
         doc.date = q.value(2).toDateTime().date();
+    // The settled amounts the database keeps count every live line, this
+    // document's saved ones too: what this document settled is open to it.
+    double own = 0;
+    doc.ownSettled = savedSettlement(t, doc.id, &own);
     if (t == QLatin1String("I")) {
-        doc.openAmount = q.value(QStringLiteral("Total")).toDouble();
-        doc.settled = decimalText(q.value(QStringLiteral("RcptAmount")).toDouble()) == decimalText(doc.openAmount);
+        doc.total = q.value(QStringLiteral("Total")).toDouble();
+        const double received = q.value(QStringLiteral("RcptAmount")).toDouble();
+        doc.openAmount = doc.total - received + own;
+        doc.settled = decimalText(received) == decimalText(doc.total);
     } else if (t == QLatin1String("M")) {
-        doc.openAmount = q.value(QStringLiteral("Total")).toDouble();
+        doc.total = q.value(QStringLiteral("Total")).toDouble();
+        doc.openAmount = doc.total - q.value(QStringLiteral("PaidAmount")).toDouble() + own;
         doc.settled = q.value(QStringLiteral("Clear")).toString().trimmed() == QLatin1String("Y");
     } else {
         const QString settledColumn =
             t == QLatin1String("P") ? QStringLiteral("RcPtAmount") : QStringLiteral("PaidAmount");
-        doc.openAmount = q.value(QStringLiteral("PreAmount")).toDouble() - q.value(settledColumn).toDouble();
+        doc.total = q.value(QStringLiteral("PreAmount")).toDouble();
+        doc.openAmount = doc.total - q.value(settledColumn).toDouble() + own;
         doc.settled = q.value(QStringLiteral("Clear")).toString().trimmed() == QLatin1String("Y");
     }
+    if (doc.ownSettled)
+        doc.settled = false;
+    doc.openAmount = app::RoundHalfUp(15, 2, doc.openAmount);
     return doc;
+}
+
+bool SettlementDocument::savedSettlement(const QString &type, int docId, double *amount) const
+{
+    *amount = 0;
+    if (m_isNew || m_qhd->currentRow() < 0 || m_qhd->isNewRow())
+        return false;
+    data::Params p;
+    p.set(QStringLiteral("Hd"), m_qhd->value(QStringLiteral("Id")).toInt());
+    p.set(QStringLiteral("Type"), type);
+    p.set(QStringLiteral("Id"), docId);
+    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE d.%4 = :Hd "
+                       "AND upper(d.%5) = :Type AND d.%6 = :Id AND h.Delflag <> 'Y'")
+            .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
+                 m_kind.lineDocId),
+        p);
+    if (!q.next() || q.value(0).toInt() == 0)
+        return false;
+    *amount = q.value(1).toDouble();
+    return true;
 }
 
 void SettlementDocument::clearLineDocument(int row)
@@ -288,34 +321,37 @@ void SettlementDocument::clearLineDocument(int row)
     d.setValue(row, m_kind.lineSettled, nullNumber());
 }
 
-bool SettlementDocument::takeLineDocument(int row, const QString &typedNumber)
+SettlementDocument::LineTake SettlementDocument::takeLineDocument(int row, const QString &typedNumber)
 {
     data::DataSet &d = *m_qdt;
     if (row < 0 || row >= d.recordCount())
-        return true;
+        return LineTake::Taken;
     const SettledDocument doc = findLineDocument(d.value(row, m_kind.lineType).toString(), typedNumber);
     if (!doc.found) {
+        const bool typed = !typedNumber.trimmed().isEmpty();
         clearLineDocument(row);
-        return true;
+        return typed ? LineTake::NotFound : LineTake::Taken;
     }
     // The line's own document stays as it is, also when this very document
     // (saved before) is what settled it: passing through the cell of a saved
     // line must not empty it.
     const bool own = !d.value(row, m_kind.lineDocId).isNull() && d.value(row, m_kind.lineDocId).toInt() == doc.id;
-    if (own)
-        return true;
+    if (own) {
+        d.setValue(row, m_kind.lineOpen, doc.openAmount);
+        return LineTake::Taken;
+    }
     if (doc.settled) {
         clearLineDocument(row);
-        return false;
+        return LineTake::Settled;
     }
     d.setValue(row, m_kind.lineDocId, doc.id);
     d.setValue(row, QStringLiteral("DocNo"), doc.number);
     d.setValue(row, QStringLiteral("Description"),
                QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
-    d.setValue(row, QStringLiteral("DocAmount"), doc.openAmount);
+    d.setValue(row, QStringLiteral("DocAmount"), doc.total);
     d.setValue(row, m_kind.lineOpen, doc.openAmount);
     d.setValue(row, m_kind.lineSettled, 0.0);
-    return true;
+    return LineTake::Taken;
 }
 
 void SettlementDocument::refreshDescriptions()
@@ -326,9 +362,11 @@ void SettlementDocument::refreshDescriptions()
         const int length = m_kind.isDepositType(type) ? depositLength : invoiceLength;
         const QString number = app::PadLeft(d.value(r, QStringLiteral("DocNo")).toString(), length, QLatin1Char(' '));
         const SettledDocument doc = findLineDocument(type, number);
-        if (doc.found)
-            d.setValue(r, QStringLiteral("Description"),
-                       QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+        if (!doc.found)
+            continue;
+        d.setValue(r, QStringLiteral("Description"),
+                   QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+        d.setValue(r, m_kind.lineOpen, doc.openAmount);
     }
 }
 
@@ -351,6 +389,8 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(m_kind.date, QStringLiteral("วันที่"));
+    if (q.isNewRow() && app::TDM::instance().AutoRunDocNo)
+        app::TDM::instance().CheckNumberSeries(m_kind.date, m_kind.docCode, q.value(m_kind.date).toDate());
     checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
     checks.amount(m_kind.amount, QStringLiteral("จำนวนเงิน"), data::SaveChecks::NotNegative, true);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -395,6 +435,7 @@ void SettlementDocument::validate()
     }
     if (!isBalanced())
         data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
+    refuseOverSettlement(false);
 }
 
 // The figures the ledger reads are derived from the entered ones here,
@@ -431,26 +472,34 @@ void SettlementDocument::prepareLines(int headerId)
     }
 }
 
-// Inside the save transaction, after the lines are written: every document
-// the lines settle is read again with all live lines of every receipt (or
-// payment) that settle it, this one's included and another desk's saved
-// meanwhile, and the save is refused when they take it past its total.
-void SettlementDocument::refuseOverSettlement()
+// Every document the lines settle is read with what the live lines of
+// every other receipt (or payment) settle on it, another desk's saved
+// meanwhile included, and the lines are refused when, with this document's
+// own lines as on screen, they take it past its total. Run before the save
+// question and again inside the save transaction, where the rows read are
+// the ones the transaction sees.
+void SettlementDocument::refuseOverSettlement(bool linesWritten)
 {
     data::Connection &db = app::TDM::instance().CompanyConnection();
     data::DataSet &d = *m_qdt;
-    QMap<QPair<QString, int>, int> seen; // (type, id) -> first line
+    using Key = QPair<QString, int>;
+    QMap<Key, int> seen;      // (type, id) -> first line
+    QMap<Key, qint64> onThis; // (type, id) -> what this document's lines settle, in cents
     for (int r = 0; r < d.recordCount(); ++r) {
-        const QPair<QString, int> key(d.value(r, m_kind.lineType).toString().trimmed().toUpper(),
-                                      d.value(r, m_kind.lineDocId).toInt());
+        const QString type = d.value(r, m_kind.lineType).toString().trimmed().toUpper();
+        if (type.isEmpty() || d.value(r, m_kind.lineDocId).isNull())
+            continue;
+        const Key key(type, d.value(r, m_kind.lineDocId).toInt());
         if (!seen.contains(key))
             seen.insert(key, r);
+        onThis[key] += data::Money::toCents(d.value(r, m_kind.lineSettled).toDouble());
     }
     const QString settledSum =
         QStringLiteral("SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE upper(d.%5) = :Type "
-                       "AND d.%6 = :Id AND h.Delflag <> 'Y'")
+                       "AND d.%6 = :Id AND h.Delflag <> 'Y' AND h.Id <> :Self")
             .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
                  m_kind.lineDocId);
+    const int self = m_qhd->value(QStringLiteral("Id")).isNull() ? 0 : m_qhd->value(QStringLiteral("Id")).toInt();
     for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
         const QString type = it.key().first;
         const bool deposit = m_kind.isDepositType(type);
@@ -465,18 +514,20 @@ void SettlementDocument::refuseOverSettlement()
         data::Params p;
         p.set(QStringLiteral("Id"), it.key().second);
         p.set(QStringLiteral("Type"), type);
+        p.set(QStringLiteral("Self"), self);
         QStringList names;
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
         const int row = it.value();
-        const int shownRow = m_keptLines.value(row, row); // the line as the grid shows it after the rollback
+        // The line as the grid shows it (inside the save, after a rollback).
+        const int shownRow = linesWritten ? m_keptLines.value(row, row) : row;
         const QString docNo = d.value(row, QStringLiteral("DocNo")).toString().trimmed();
         if (!found || doc.value(2).toString().trimmed() == QLatin1String("Y"))
             refuseLine(shownRow, QStringLiteral("DocNo"), QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
         const qint64 total = data::Money::toCents(doc.value(1).toDouble());
         // Deposit lines carry negative amounts: the deposit is used up when
         // they reach -PreAmount.
-        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble());
+        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble()) + onThis.value(it.key());
         const qint64 taken = deposit ? -settled : settled;
         if (taken > total)
             refuseLine(shownRow, m_kind.lineSettled,
@@ -516,7 +567,7 @@ QString SettlementDocument::save()
     }
     prepareLines(headerId);
     m_qdt->applyUpdates();
-    refuseOverSettlement();
+    refuseOverSettlement(true);
     if (dm.AutoGenGL()) {
         data::Params p;
         p.set(QStringLiteral("@DocId"), headerId);

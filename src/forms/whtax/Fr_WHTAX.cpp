@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,6 +80,19 @@ QToolButton *searchButton(const char *name, const QString &hint, QWidget *parent
     return b;
 }
 
+// A page in a scroll area of the page's name: it scrolls when the window is
+// made smaller than the page needs.
+QWidget *scrolling(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(page->objectName());
+    page->setObjectName(page->objectName() + QStringLiteral("Page"));
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
 } // namespace
 
 TFrWHTax::TFrWHTax(QWidget *parent)
@@ -89,7 +104,12 @@ TFrWHTax::TFrWHTax(QWidget *parent)
     setObjectName(QStringLiteral("FrWHTax"));
     m_document = std::make_unique<WHTaxDocument>();
     buildControls();
-    setClientSize(800, 780);
+    // Resizable, and as opened no taller than a 1366 x 768 screen leaves
+    // below a title bar and above a taskbar; the pages scroll when the
+    // window is made smaller than they need.
+    setMinimumSize(640, 420);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(1000, 680);
 }
 
 TFrWHTax::~TFrWHTax() = default;
@@ -97,6 +117,7 @@ TFrWHTax::~TFrWHTax() = default;
 CertificateResult TFrWHTax::openForPayment(QWidget *parent, double presetRate, const CertificateRights &rights)
 {
     TFrWHTax window(parent);
+    window.m_forPayment = true;
     window.PresetRate = presetRate;
     window.setRights(rights);
     window.execModal();
@@ -107,6 +128,21 @@ void TFrWHTax::setRights(const CertificateRights &rights)
 {
     m_rightsGiven = true;
     m_document->setRights(rights);
+}
+
+// Opened from a payment, closing asks about the certificate only: the
+// program goes on with the payment.
+void TFrWHTax::FormClose(QCloseEvent *event)
+{
+    if (!m_forPayment)
+        return TFrForm::FormClose(event);
+    const QString prompt = app::TDMConfig::instance().ThaiPrompts
+                               ? QStringLiteral("ปิดหนังสือรับรองการหักภาษี ณ ที่จ่าย ?")
+                               : QStringLiteral("Close Withholding Tax Certificate ?");
+    if (app::Prompter::instance().confirm(prompt, QColor(0, 128, 0), Qt::white))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TFrWHTax::execModal()
@@ -146,6 +182,9 @@ void TFrWHTax::buildControls()
     TabSheet1 = buildMainPage();
     TabSheet2 = buildIncomePage();
     TabSheet3 = buildFundPage();
+    TabSheet1 = scrolling(TabSheet1);
+    TabSheet2 = scrolling(TabSheet2);
+    TabSheet3 = scrolling(TabSheet3);
     PageControl1->addTab(TabSheet1, QStringLiteral("ข้อมูลหลัก"));
     PageControl1->addTab(TabSheet2, QStringLiteral("ประเภทเงินได้ที่จ่าย"));
     PageControl1->addTab(TabSheet3, QStringLiteral("กองทุนสำรองเลี้ยงชีพ"));

@@ -96,6 +96,7 @@ public:
 
     void FormShow() override;
     void AcNewExecute() override;
+    void FormClose(QCloseEvent *event) override;
     void AcSaveExecute() override;
     void AcDelExecute() override;
     void DocNoExit();
@@ -145,6 +146,7 @@ private:
     PrintDialogShower m_showPrintDialog;
     CertificateResult m_lastSaved;
     bool m_rightsGiven = false;
+    bool m_forPayment = false; // opened by openForPayment: closing returns to the payment
 };
 
 } // namespace whtax
