@@ -598,6 +598,8 @@ private slots:
         QCOMPARE(dt.value(0, "TaxNo").toString(), QString("IV-0099"));
 
         // Not on a line of withholding tax.
+        w->activateWindow(); // back from the dialog
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         typeLine(*w, "T", "W1", "100");
         w->DgDt->setCurrentCell(1, "PaidAmount");
         env.prompter().clear();

@@ -298,14 +298,24 @@ private slots:
         QVERIFY(lines.value(0, "RcDocId").isNull());
         QVERIFY(lines.value(0, "Description").isNull());
 
-        // Tabbing through the type cell of a filled line empties it.
+        // Tabbing through the type cell of a filled line keeps it; another
+        // type chosen there empties it.
         typeLine(*w, 0, 0, invoice(2), "250");
         w->DBDGT->setCurrentCell(0, "RcDocType");
         QTest::keyClick(focus(), Qt::Key_Tab);
         QCOMPARE(lines.value(0, "RcDocType").toString(), QString("I"));
+        QCOMPARE(lines.value(0, "RcDocAmount").toDouble(), 250.0);
+        QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 250.0);
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        QCOMPARE(lines.value(0, "RcDocType").toString(), QString("P"));
         QVERIFY(lines.value(0, "DocNo").isNull());
         QVERIFY(lines.value(0, "RcDocAmount").isNull());
         QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 0.0);
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Up);
+        QTest::keyClick(focus(), Qt::Key_Tab);
 
         // F5 in the number cell opens the search of the line's type.
         QString seen;
@@ -491,6 +501,7 @@ private slots:
             pick(d, "IvNo", invoice(2));
         });
         QTest::keyClick(focus(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QVERIFY(partyLocked);
         // Not customer 2's, not the cancelled one, the brought-forward one too.
         QCOMPARE(invoices, (QStringList{invoice(2), invoice(1), lastYearInvoice()}));
@@ -517,6 +528,7 @@ private slots:
             pick(d, "PreNo", deposit(3));
         });
         QTest::keyClick(focus(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QCOMPARE(deposits, (QStringList{deposit(1), deposit(3)}));
         QCOMPARE(lines.value(1, "RcDocId").toInt(), 3);
         QCOMPARE(lines.value(1, "RcDocTotal").toDouble(), -500.0);

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -126,18 +128,25 @@ private slots:
         QVERIFY2(w->height() <= 768 - titleBar - taskbar, qPrintable(QString::number(w->height())));
         QVERIFY(w->width() <= 1366);
         QVERIFY(w->StatusBar1->geometry().bottom() < w->height());
-        w->PageControl1->setCurrentWidget(w->TabSheet2);
-        QApplication::processEvents();
-        QWidget *page = w->TabSheet2;
-        for (QWidget *caption : page->findChildren<QWidget *>()) {
-            auto *label = qobject_cast<QLabel *>(caption);
-            auto *box = qobject_cast<QCheckBox *>(caption);
-            if ((!label && !box) || !caption->isVisible())
-                continue;
-            const QString text = label ? label->text() : box->text();
-            QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(text));
-            const QRect shown(caption->mapTo(page, QPoint(0, 0)), caption->size());
-            QVERIFY2(page->rect().contains(shown), qPrintable(text));
+        // The pages are as wide as the window shows (they may scroll down,
+        // never sideways) and every caption on them has the width its text needs.
+        for (QWidget *sheet : {w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
+            w->PageControl1->setCurrentWidget(sheet);
+            QApplication::processEvents();
+            auto *scroll = qobject_cast<QScrollArea *>(sheet);
+            QWidget *page = scroll ? scroll->widget() : sheet;
+            const int shownWidth = scroll ? scroll->viewport()->width() : sheet->width();
+            QVERIFY2(page->width() <= shownWidth,
+                     qPrintable(QString("%1: %2 > %3").arg(sheet->objectName()).arg(page->width()).arg(shownWidth)));
+            for (QWidget *caption : page->findChildren<QWidget *>()) {
+                auto *label = qobject_cast<QLabel *>(caption);
+                auto *box = qobject_cast<QCheckBox *>(caption);
+                if ((!label && !box) || !caption->isVisible())
+                    continue;
+                const QString text = label ? label->text() : box->text();
+                QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(text));
+                QVERIFY2(caption->mapTo(page, QPoint(caption->width(), 0)).x() <= page->width(), qPrintable(text));
+            }
         }
         w->close();
 

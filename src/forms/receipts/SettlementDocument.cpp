@@ -435,7 +435,7 @@ void SettlementDocument::validate()
     }
     if (!isBalanced())
         data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
-    refuseOverSettlement(false);
+    refuseOverSettlement(documentId(), false);
 }
 
 // The figures the ledger reads are derived from the entered ones here,
@@ -478,7 +478,7 @@ void SettlementDocument::prepareLines(int headerId)
 // own lines as on screen, they take it past its total. Run before the save
 // question and again inside the save transaction, where the rows read are
 // the ones the transaction sees.
-void SettlementDocument::refuseOverSettlement(bool linesWritten)
+void SettlementDocument::refuseOverSettlement(int headerId, bool linesWritten)
 {
     data::Connection &db = app::TDM::instance().CompanyConnection();
     data::DataSet &d = *m_qdt;
@@ -499,7 +499,6 @@ void SettlementDocument::refuseOverSettlement(bool linesWritten)
                        "AND d.%6 = :Id AND h.Delflag <> 'Y' AND h.Id <> :Self")
             .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
                  m_kind.lineDocId);
-    const int self = m_qhd->value(QStringLiteral("Id")).isNull() ? 0 : m_qhd->value(QStringLiteral("Id")).toInt();
     for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
         const QString type = it.key().first;
         const bool deposit = m_kind.isDepositType(type);
@@ -514,7 +513,7 @@ void SettlementDocument::refuseOverSettlement(bool linesWritten)
         data::Params p;
         p.set(QStringLiteral("Id"), it.key().second);
         p.set(QStringLiteral("Type"), type);
-        p.set(QStringLiteral("Self"), self);
+        p.set(QStringLiteral("Self"), headerId);
         QStringList names;
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
@@ -567,7 +566,7 @@ QString SettlementDocument::save()
     }
     prepareLines(headerId);
     m_qdt->applyUpdates();
-    refuseOverSettlement(true);
+    refuseOverSettlement(headerId, true);
     if (dm.AutoGenGL()) {
         data::Params p;
         p.set(QStringLiteral("@DocId"), headerId);

@@ -130,9 +130,10 @@ private:
     void computeDerivedAmounts();
     void prepareLines(int headerId);
     // Refuses lines that take a document past its total, counting what the
-    // other live documents settle on it; linesWritten: the lines without a
-    // type are already dropped (inside the save).
-    void refuseOverSettlement(bool linesWritten);
+    // live lines of the documents other than headerId settle on it;
+    // linesWritten: the lines without a type are already dropped (inside
+    // the save).
+    void refuseOverSettlement(int headerId, bool linesWritten);
     // What this document, as saved and live, settles on a line document.
     bool savedSettlement(const QString &type, int docId, double *amount) const;
     [[noreturn]] void refuseLine(int row, const QString &field, const QString &message);

@@ -109,7 +109,7 @@ TFrWHTax::TFrWHTax(QWidget *parent)
     // window is made smaller than they need.
     setMinimumSize(640, 420);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(1000, 680);
+    resize(1120, 690);
 }
 
 TFrWHTax::~TFrWHTax() = default;
@@ -190,9 +190,12 @@ void TFrWHTax::buildControls()
     PageControl1->addTab(TabSheet3, QStringLiteral("กองทุนสำรองเลี้ยงชีพ"));
     outer->addWidget(PageControl1, 1);
 
-    auto *totals = new QGroupBox(QStringLiteral("รวมเงินที่จ่ายและภาษีที่หักนำส่ง"), area);
+    // One row under the pages, so that they keep the height.
+    auto *totals = new QWidget(area);
     totals->setObjectName(QStringLiteral("PanelTotals"));
     auto *tl = new QHBoxLayout(totals);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->addWidget(captionLabel(QStringLiteral("รวมเงินที่จ่ายและภาษีที่หักนำส่ง"), totals));
     tl->addStretch();
     tl->addWidget(captionLabel(QStringLiteral("จำนวนเงินที่จ่าย"), totals));
     DBEdtTotal = moneyEdit("DBEdtTotal", totals);
