@@ -208,9 +208,10 @@ INSERT INTO FrPrePaid (Id, PreNo, PreDate, FrVendor, Remark, PreAmount, Currency
 /
 UPDATE DocumentNo SET LastNo = 2 WHERE Code = 'FRPREPAID' AND DocYear = :ThisYear
 /
--- Last year's series, so that documents dated last year (brought-forward
--- deposits entered late) can be numbered: a copy of this year's with last
--- year's two digits in the prefix ("PR26-" -> "PR25-", "EJ2607-" -> "EJ2507-").
+-- The series of last year, so that documents dated last year (brought-forward
+-- deposits entered late) can be numbered: a copy of those of this year with
+-- the two digits of last year in the prefix ("PR26-" -> "PR25-", "EJ2607-" -> "EJ2507-").
+-- (No apostrophe in these comments: the server driver reads it as a quote.)
 INSERT INTO DocumentNo (Code, DocYear, Description, Prefix, LastNo, DocumentLength, AutoRun, DocType)
 SELECT Code, DocYear - 1, Description,
        CASE WHEN Prefix LIKE '%' || :YY || '-' THEN REPLACE(Prefix, :YY || '-', :LastYY || '-')

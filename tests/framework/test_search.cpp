@@ -313,7 +313,7 @@ private slots:
             QCOMPARE(listed(d, "Name"), (QStringList{"Rhein Handels GmbH", "Pacific Trading Inc."}));
             clickTitle(d.DgSearch, 3);
             QCOMPARE(d.QSearch->SQL.last(), QString("Order By 5"));
-            clickTitle(d.DgSearch, 6); // Remark: ignored
+            clickTitle(d.DgSearch, 7); // Remark: ignored
             QCOMPARE(d.QSearch->SQL.last(), QString("Order By 5"));
             clickTitle(d.DgSearch, 0);
             QCOMPARE(d.QSearch->SQL.last(), QString("Order By 2"));
