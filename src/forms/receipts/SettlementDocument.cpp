@@ -10,7 +10,7 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
-#include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -370,6 +370,22 @@ void SettlementDocument::refreshDescriptions()
     }
 }
 
+bool SettlementDocument::hasLineDocuments() const
+{
+    for (int r = 0; r < m_qdt->recordCount(); ++r)
+        if (!m_qdt->value(r, m_kind.lineDocId).isNull())
+            return true;
+    return false;
+}
+
+void SettlementDocument::clearLines()
+{
+    while (m_qdt->recordCount() > 0) {
+        m_qdt->setCurrentRow(m_qdt->recordCount() - 1);
+        m_qdt->deleteCurrent();
+    }
+}
+
 bool SettlementDocument::hasLinesToSave() const
 {
     return m_qdt->recordCount() > 0 && !m_qdt->value(0, QStringLiteral("DocNo")).toString().trimmed().isEmpty();
@@ -389,6 +405,7 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(m_kind.date, QStringLiteral("วันที่"));
+    checks.openPeriod(m_kind.date);
     if (q.isNewRow() && app::TDM::instance().AutoRunDocNo)
         app::TDM::instance().CheckNumberSeries(m_kind.date, m_kind.docCode, q.value(m_kind.date).toDate());
     checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
@@ -409,8 +426,6 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.charge, QStringLiteral("ค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
     if (money)
         checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
-    checks.amount(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), data::SaveChecks::NotNegative, true);
-    checks.amount(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), data::SaveChecks::NotNegative, true);
 
     // Lines with a type need their document and an amount of the document's
     // sign: positive on an invoice or import document, negative on a deposit.
@@ -433,9 +448,15 @@ void SettlementDocument::validate()
         if (!deposit && amount < 0)
             refuseLine(r, m_kind.lineSettled, line + m_kind.settledCaption + QStringLiteral(" ต้องมากกว่าศูนย์"));
     }
+    // Discount and excess settle satang differences between the money and
+    // the lines, no more.
+    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
+    checks.withinTolerance(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), tolerance);
+    checks.withinTolerance(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), tolerance);
     if (!isBalanced())
         data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
-    refuseOverSettlement(documentId(), false);
+    m_keptLines.clear();
+    checkSettledDocuments(documentId());
 }
 
 // The figures the ledger reads are derived from the entered ones here,
@@ -472,26 +493,32 @@ void SettlementDocument::prepareLines(int headerId)
     }
 }
 
-// Every document the lines settle is read with what the live lines of
-// every other receipt (or payment) settle on it, another desk's saved
-// meanwhile included, and the lines are refused when, with this document's
-// own lines as on screen, they take it past its total. Run before the save
-// question and again inside the save transaction, where the rows read are
-// the ones the transaction sees.
-void SettlementDocument::refuseOverSettlement(int headerId, bool linesWritten)
+// Every document the lines settle is read again: it must be there and live,
+// of the header's party and currency, and what the live lines of every
+// other receipt (or payment) settle on it, another desk's saved meanwhile
+// included, with this document's lines as on screen, must not take it past
+// its total. Run before the save question and again inside the save
+// transaction after the lines are written, where the rows read are the ones
+// the transaction sees. A refusal names the first line of the document.
+void SettlementDocument::checkSettledDocuments(int headerId)
 {
     data::Connection &db = app::TDM::instance().CompanyConnection();
     data::DataSet &d = *m_qdt;
-    using Key = QPair<QString, int>;
-    QMap<Key, int> seen;      // (type, id) -> first line
-    QMap<Key, qint64> onThis; // (type, id) -> what this document's lines settle, in cents
+    const data::DataSet &q = *m_qhd;
+    // Each settled document once, with its first line, in line order, and
+    // what this document's lines settle on it, in satang.
+    QList<QPair<QPair<QString, int>, int>> seen;
+    QSet<QPair<QString, int>> known;
+    QMap<QPair<QString, int>, qint64> onThis;
     for (int r = 0; r < d.recordCount(); ++r) {
         const QString type = d.value(r, m_kind.lineType).toString().trimmed().toUpper();
         if (type.isEmpty() || d.value(r, m_kind.lineDocId).isNull())
             continue;
-        const Key key(type, d.value(r, m_kind.lineDocId).toInt());
-        if (!seen.contains(key))
-            seen.insert(key, r);
+        const QPair<QString, int> key(type, d.value(r, m_kind.lineDocId).toInt());
+        if (!known.contains(key)) {
+            known.insert(key);
+            seen.append({key, r});
+        }
         onThis[key] += data::Money::toCents(d.value(r, m_kind.lineSettled).toDouble());
     }
     const QString settledSum =
@@ -499,34 +526,42 @@ void SettlementDocument::refuseOverSettlement(int headerId, bool linesWritten)
                        "AND d.%6 = :Id AND h.Delflag <> 'Y' AND h.Id <> :Self")
             .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
                  m_kind.lineDocId);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        const QString type = it.key().first;
+    const int party = q.value(m_kind.party).toInt();
+    const int currency = q.value(QStringLiteral("Currency")).toInt();
+    for (const auto &[key, row] : std::as_const(seen)) {
+        const QString type = key.first;
         const bool deposit = m_kind.isDepositType(type);
         QString sql;
         if (type == QLatin1String("I"))
-            sql = QStringLiteral("SELECT IvNo, Total, DelFlag FROM EXIVHD WHERE Id = :Id");
+            sql = QStringLiteral("SELECT IvNo, Total, DelFlag, FrCustomer, Currency FROM EXIVHD WHERE Id = :Id");
         else if (type == QLatin1String("M"))
-            sql = QStringLiteral("SELECT ImNo, Total, DelFlag FROM IMHD WHERE Id = :Id");
+            sql = QStringLiteral("SELECT ImNo, Total, DelFlag, FrVendor, Currency FROM IMHD WHERE Id = :Id");
         else
-            sql = QStringLiteral("SELECT PreNo, PreAmount, DelFlag FROM %1 WHERE Id = :Id")
-                      .arg(m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"));
+            sql = QStringLiteral("SELECT PreNo, PreAmount, DelFlag, %1, Currency FROM %2 WHERE Id = :Id")
+                      .arg(m_kind.party, m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"));
         data::Params p;
-        p.set(QStringLiteral("Id"), it.key().second);
+        p.set(QStringLiteral("Id"), key.second);
         p.set(QStringLiteral("Type"), type);
         p.set(QStringLiteral("Self"), headerId);
         QStringList names;
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
-        const int row = it.value();
-        // The line as the grid shows it (inside the save, after a rollback).
-        const int shownRow = linesWritten ? m_keptLines.value(row, row) : row;
+        const int shownRow = m_keptLines.value(row, row); // the line as the grid shows it after the rollback
+        const QString line = QStringLiteral("รายการที่ %1: ").arg(shownRow + 1);
         const QString docNo = d.value(row, QStringLiteral("DocNo")).toString().trimmed();
-        if (!found || doc.value(2).toString().trimmed() == QLatin1String("Y"))
-            refuseLine(shownRow, QStringLiteral("DocNo"), QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
+        if (!found || doc.value(2).toString().trimmed().toUpper() == QLatin1String("Y"))
+            refuseLine(shownRow, QStringLiteral("DocNo"),
+                       line + QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
+        if (doc.value(3).toInt() != party)
+            refuseLine(shownRow, QStringLiteral("DocNo"),
+                       line + QStringLiteral("เอกสาร %1 ไม่ใช่ของ%2ในหัวเอกสาร บันทึกไม่ได้").arg(docNo, m_kind.partyCaption));
+        if (doc.value(4).toInt() != currency)
+            refuseLine(shownRow, QStringLiteral("DocNo"),
+                       line + QStringLiteral("เอกสาร %1 เป็นสกุลเงินอื่น ไม่ตรงกับสกุลเงินในหัวเอกสาร บันทึกไม่ได้").arg(docNo));
         const qint64 total = data::Money::toCents(doc.value(1).toDouble());
         // Deposit lines carry negative amounts: the deposit is used up when
         // they reach -PreAmount.
-        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble()) + onThis.value(it.key());
+        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble()) + onThis.value(key);
         const qint64 taken = deposit ? -settled : settled;
         if (taken > total)
             refuseLine(shownRow, m_kind.lineSettled,
@@ -545,6 +580,7 @@ QString SettlementDocument::save()
 
     computeDerivedAmounts();
     const QDate date = q.value(m_kind.date).toDate();
+    data::SaveChecks(q).openPeriod(m_kind.date); // read again inside the transaction
     q.setValue(m_kind.date, QDateTime(date, QTime(0, 0)));
     QString number;
     int headerId = 0;
@@ -566,7 +602,7 @@ QString SettlementDocument::save()
     }
     prepareLines(headerId);
     m_qdt->applyUpdates();
-    refuseOverSettlement(headerId, true);
+    checkSettledDocuments(headerId);
     if (dm.AutoGenGL()) {
         data::Params p;
         p.set(QStringLiteral("@DocId"), headerId);
@@ -593,6 +629,7 @@ void SettlementDocument::cancel()
     if (m_qhd->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
         return;
     data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
+    data::SaveChecks::refuseLockedPeriod(db, m_qhd->value(m_kind.date).toDate(), m_kind.date);
     dm.AddUserLog(app::LogDeleted, id, number);
     m_qhd->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
     m_qhd->applyUpdates();
