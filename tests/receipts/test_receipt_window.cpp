@@ -642,14 +642,14 @@ private slots:
         fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1000");
         typeLine(*w, 0, 0, invoice(1), "1000");
         env.prompter().clear();
-        typeInto(codeEdit(w->FaGetCurrency1), "XYZ");
+        typeInto(codeEdit(w->FaGetCompanyBank1), "XYZ");
         QVERIFY2(env.prompter().lastText().startsWith("ไม่พบ") && env.prompter().lastText().contains("\"XYZ\""),
                  qPrintable(env.prompter().lastText()));
         env.prompter().clear();
         QVERIFY(saveWithF10(*w, printed).isEmpty());
         QVERIFY2(env.prompter().texts().first().contains("\"XYZ\""), qPrintable(env.prompter().texts().join("|")));
         QVERIFY(!env.prompter().texts().contains(app::TDMConfig::instance().SavePrompt));
-        QCOMPARE(focus(), static_cast<QWidget *>(codeEdit(w->FaGetCurrency1)));
+        QCOMPARE(focus(), static_cast<QWidget *>(codeEdit(w->FaGetCompanyBank1)));
         QCOMPARE(value("select count(*) from FrRCHD").toInt(), 0);
     }
 
