@@ -36,6 +36,8 @@ public:
     QStatusBar *StatusBar1;
     QLineEdit *ChgCode;
     QAction *AcNew, *AcDel, *AcSave, *AcHist, *AcCopy, *AcPrint, *AcExit, *AcChgCode;
+    // F1: the window's page of the user guide (no tool button).
+    QAction *AcHelp;
 
     // The area below the tool bar where a document window builds its controls.
     QWidget *clientArea() const { return m_client; }
@@ -50,6 +52,10 @@ public:
     // Adds a tool button for an extra action, before BExit; the action's
     // shortcut works on the whole window.
     QToolButton *addToolButton(QAction *action, const QString &buttonName);
+
+    // The name of the window's user-guide page: its class name without the
+    // namespace (docs/help/<name>.html).
+    virtual QString helpPage() const;
 
     // Handlers; a derived window replaces them and calls the base version.
     virtual void FormShow();

@@ -137,6 +137,9 @@ public:
     int documentYear() const;
 
 private:
+    QString saveOnce();
+    void cancelOnce();
+    void lockSettledDocuments(int headerId);
     void computeDerivedAmounts();
     void prepareLines(int headerId);
     // Reads every settled document again and refuses a line whose document
