@@ -76,10 +76,9 @@ qint64 toSpellable(const QString &digits, double amount)
     bool ok = false;
     const qulonglong n = digits.isEmpty() ? 0 : digits.toULongLong(&ok);
     if ((!digits.isEmpty() && !ok) || n > static_cast<qulonglong>(kLargestSpelled))
-        throw AmountOutOfRange(
-            QStringLiteral("จำนวนเงิน %1 มากเกินกว่าจะเขียนเป็นตัวอักษรได้ (ไม่เกิน 999,999,999,999,999.99)")
-                .arg(QString::number(amount, 'f', 2))
-                .toStdString());
+        throw AmountOutOfRange(QStringLiteral("จำนวนเงิน %1 มากเกินกว่าจะเขียนเป็นตัวอักษรได้ (ไม่เกิน 999,999,999,999,999.99)")
+                                   .arg(QString::number(amount, 'f', 2))
+                                   .toStdString());
     return static_cast<qint64>(n);
 }
 

@@ -82,7 +82,9 @@ QToolButton *searchButton(const char *name, const QString &hint, QWidget *parent
 
 TFrWHTax::TFrWHTax(QWidget *parent)
     : TFrForm(parent), m_showPrintDialog([](const QString &number) {
+          // A certificate posts nothing: no voucher dialog follows it.
           printing::TFrDocPrintForm dialog;
+          dialog.FollowWithVoucher = false;
           dialog.run(number, 0, QString::fromLatin1(WHTaxDocument::DocCode));
       })
 {
