@@ -177,8 +177,8 @@ private slots:
             << QStringList{"BAD.frf", "not closed"};
         QTest::newRow("failing function")
             << "<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\">"
-               "[TELL_REAL_ENG(5e12, 2)]</text></band></report>"
-            << QStringList{"BAD.frf", "TELL_REAL_ENG", "too large"};
+               "[TELL_REAL_ENG(5e15, 2)]</text></band></report>"
+            << QStringList{"BAD.frf", "TELL_REAL_ENG", "999,999,999,999,999.99"};
         for (const char *height : {"nan", "inf", "-5", "-inf"})
             QTest::newRow(qPrintable(QStringLiteral("band height %1").arg(height)))
                 << QStringLiteral("<report>\n<band type=\"masterData\" dataset=\"H\" height=\"%1\"/></report>")
@@ -305,139 +305,137 @@ private slots:
         QVERIFY(inkInside > 0);
         QCOMPARE(inkBeside, 0);
     }
-}
 
     void datasetsOnlyRead_data()
-{
-    QTest::addColumn<QString>("statement");
-    QTest::newRow("update") << "update Config set AutoGenGL = 'X'";
-    QTest::newRow("delete") << "delete from Config";
-    QTest::newRow("with delete") << "with X as (select 1) delete from Config";
-    QTest::newRow("insert") << "insert into Config (Id, AutoGenGL) values (2, 'X')";
-}
-void datasetsOnlyRead()
-{
-    QFETCH(QString, statement);
-    const QString message = prepareError(
-        QStringLiteral("<report><dataset name=\"H\">%1</dataset></report>").arg(statement.toHtmlEscaped()));
-    QVERIFY2(message.contains("BAD.frf") && message.contains("dataset \"H\""), qPrintable(message));
-    QCOMPARE(m_db->scalar("select count(*) from Config where AutoGenGL = 'N'").toInt(), 1);
-    QCOMPARE(m_db->scalar("select count(*) from Config").toInt(), 1);
-    // The program itself may write again afterwards.
-    m_db->execute("update Config set OnhandDecimal = 3");
-    QCOMPARE(m_db->scalar("select OnhandDecimal from Config").toInt(), 3);
-}
-
-void endlessExpressionsAreStopped()
-{
-    Report report;
-    report.loadFromFile(printfixture::writeFile(
-        m_dir, "LOOP.frf",
-        "<report><band type=\"title\" height=\"5\"><text name=\"Spin\" x=\"0\" y=\"0\" width=\"9\" "
-        "height=\"5\">[(function () { for (;;) {} })()]</text></band></report>"));
-    report.setTimeLimit(300);
-    QElapsedTimer timer;
-    timer.start();
-    try {
-        report.prepare();
-        QFAIL("an endless loop finished");
-    } catch (const ReportError &e) {
-        QVERIFY2(e.message().contains("LOOP.frf") && e.message().contains("stopped") &&
-                     e.message().contains("\"Spin\""),
-                 qPrintable(e.message()));
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("update") << "update Config set AutoGenGL = 'X'";
+        QTest::newRow("delete") << "delete from Config";
+        QTest::newRow("with delete") << "with X as (select 1) delete from Config";
+        QTest::newRow("insert") << "insert into Config (Id, AutoGenGL) values (2, 'X')";
     }
-    QVERIFY(timer.elapsed() < 10000);
-}
+    void datasetsOnlyRead()
+    {
+        QFETCH(QString, statement);
+        const QString message = prepareError(
+            QStringLiteral("<report><dataset name=\"H\">%1</dataset></report>").arg(statement.toHtmlEscaped()));
+        QVERIFY2(message.contains("BAD.frf") && message.contains("dataset \"H\""), qPrintable(message));
+        QCOMPARE(m_db->scalar("select count(*) from Config where AutoGenGL = 'N'").toInt(), 1);
+        QCOMPARE(m_db->scalar("select count(*) from Config").toInt(), 1);
+        // The program itself may write again afterwards.
+        m_db->execute("update Config set OnhandDecimal = 3");
+        QCOMPARE(m_db->scalar("select OnhandDecimal from Config").toInt(), 3);
+    }
 
-// "Date" prints the moment of the run, and the script's own Date still
-// builds dates.
-void dateIsTheRunDateAndTheScriptDate()
-{
-    Report report;
-    report.loadFromFile(printfixture::writeFile(
-        m_dir, "DATE.frf",
-        R"(<report><band type="title" height="5"><text x="0" y="0" width="190" height="5">[Date]|[FORMATDATE(Date, "yyyy")]|[new Date(2026, 0, 31).getDate()]|[FORMATDATE(new Date(2026, 0, 31), "dd/MM/yyyy")]|[THAIDATE(Date) != ""]</text></band></report>)"));
-    const QDate today = QDate::currentDate();
-    QCOMPARE(
-        report.prepare().texts(),
-        QStringList{QStringLiteral("%1|%2|31|31/01/2026|true").arg(today.toString("dd/MM/yyyy")).arg(today.year())});
-}
+    void endlessExpressionsAreStopped()
+    {
+        Report report;
+        report.loadFromFile(printfixture::writeFile(
+            m_dir, "LOOP.frf",
+            "<report><band type=\"title\" height=\"5\"><text name=\"Spin\" x=\"0\" y=\"0\" width=\"9\" "
+            "height=\"5\">[(function () { for (;;) {} })()]</text></band></report>"));
+        report.setTimeLimit(300);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            report.prepare();
+            QFAIL("an endless loop finished");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().contains("LOOP.frf") && e.message().contains("stopped") &&
+                         e.message().contains("\"Spin\""),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(timer.elapsed() < 10000);
+    }
 
-// The page count used in an expression: the report is laid out again
-// once the count is known.
-void pageCountInExpressions()
-{
-    printfixture::addLines(*m_db, "R0001", 120);
-    const QString xml = R"(<report>
+    // "Date" prints the moment of the run, and the script's own Date still
+    // builds dates.
+    void dateIsTheRunDateAndTheScriptDate()
+    {
+        Report report;
+        report.loadFromFile(printfixture::writeFile(
+            m_dir, "DATE.frf",
+            R"(<report><band type="title" height="5"><text x="0" y="0" width="190" height="5">[Date]|[FORMATDATE(Date, "yyyy")]|[new Date(2026, 0, 31).getDate()]|[FORMATDATE(new Date(2026, 0, 31), "dd/MM/yyyy")]|[THAIDATE(Date) != ""]</text></band></report>)"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(report.prepare().texts(),
+                 QStringList{
+                     QStringLiteral("%1|%2|31|31/01/2026|true").arg(today.toString("dd/MM/yyyy")).arg(today.year())});
+    }
+
+    // The page count used in an expression: the report is laid out again
+    // once the count is known.
+    void pageCountInExpressions()
+    {
+        printfixture::addLines(*m_db, "R0001", 120);
+        const QString xml = R"(<report>
             <dataset name="L">select Descr from DocLine where DocNo = :DocNo order by LineNo</dataset>
             <band type="masterData" dataset="L" height="6"><text x="0" y="0" width="60" height="6">[L.Descr]</text></band>
             <band type="pageFooter" height="8">
               <text x="0" y="0" width="90" height="6" visible="Page == TotalPages">last page</text>
               <text x="100" y="0" width="90" height="6">[Page] / [TotalPages] ([TotalPages - Page] to go)</text>
             </band></report>)";
-    Report report;
-    report.loadFromFile(printfixture::writeFile(m_dir, "COUNT.frf", xml));
-    report.setVariable("DocNo", "R0001");
-    const PreparedReport prepared = report.prepare();
-    const int pages = prepared.pageCount();
-    QVERIFY(pages >= 3);
-    QCOMPARE(prepared.texts().count("last page"), 1);
-    QVERIFY(prepared.pages.last().items.last().text == QStringLiteral("%1 / %1 (0 to go)").arg(pages) ||
-            prepared.texts().contains(QStringLiteral("%1 / %1 (0 to go)").arg(pages)));
-    QVERIFY(prepared.texts().contains(QStringLiteral("1 / %1 (%2 to go)").arg(pages).arg(pages - 1)));
-}
-
-void missingTemplateIsNamed()
-{
-    Report report;
-    const QString path = m_dir.filePath("NOWHERE.frf");
-    QVERIFY_THROWS_EXCEPTION(ReportError, report.loadFromFile(path));
-    try {
-        report.loadFromFile(path);
-    } catch (const ReportError &e) {
-        QVERIFY(e.message().contains(path));
+        Report report;
+        report.loadFromFile(printfixture::writeFile(m_dir, "COUNT.frf", xml));
+        report.setVariable("DocNo", "R0001");
+        const PreparedReport prepared = report.prepare();
+        const int pages = prepared.pageCount();
+        QVERIFY(pages >= 3);
+        QCOMPARE(prepared.texts().count("last page"), 1);
+        QVERIFY(prepared.pages.last().items.last().text == QStringLiteral("%1 / %1 (0 to go)").arg(pages) ||
+                prepared.texts().contains(QStringLiteral("%1 / %1 (0 to go)").arg(pages)));
+        QVERIFY(prepared.texts().contains(QStringLiteral("1 / %1 (%2 to go)").arg(pages).arg(pages - 1)));
     }
-}
 
-void userTextReachesStatementsAsBoundParameters()
-{
-    Report report;
-    report.loadFromFile(printfixture::writeFile(
-        m_dir, "INJ.frf",
-        "<report><dataset name=\"H\">select count(*) N from Doc where DocNo = :DocNo</dataset>"
-        "<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"90\" height=\"5\">rows [H.N]</text>"
-        "</band></report>"));
-    report.setVariable("DocNo", "x' or '1'='1");
-    QCOMPARE(report.prepare().texts(), QStringList{"rows 0"});
-    QCOMPARE(m_db->scalar("select count(*) from Doc").toInt(), 1);
-}
+    void missingTemplateIsNamed()
+    {
+        Report report;
+        const QString path = m_dir.filePath("NOWHERE.frf");
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.loadFromFile(path));
+        try {
+            report.loadFromFile(path);
+        } catch (const ReportError &e) {
+            QVERIFY(e.message().contains(path));
+        }
+    }
 
-void formatFloat_data()
-{
-    QTest::addColumn<QString>("picture");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("grouping") << "#,##0.00" << 1234567.891 << "1,234,567.89";
-    QTest::newRow("required zero") << "#,##0.00" << 0.0 << "0.00";
-    QTest::newRow("optional decimals") << " #,###,###.###### " << 6.0 << " 6 ";
-    QTest::newRow("optional decimals kept") << " #,###,###.###### " << 6.125 << " 6.125 ";
-    QTest::newRow("zero without required digit") << "#,###.##" << 0.0 << "";
-    QTest::newRow("fraction only") << "#,###.##" << 0.5 << ".5";
-    QTest::newRow("negative section") << "#,###.##;(#,###.##)" << -1234.5 << "(1,234.5)";
-    QTest::newRow("minus without section") << "#,##0.00" << -5.0 << "-5.00";
-    QTest::newRow("rounds to zero") << "#,##0.00" << -0.001 << "0.00";
-    QTest::newRow("whole units") << "###,###,##0 " << 2.0 << "2 ";
-    QTest::newRow("fixed decimals") << " #,###,##0.000 " << 6.5 << " 6.500 ";
-}
-void formatFloat()
-{
-    QFETCH(QString, picture);
-    QFETCH(double, value);
-    QFETCH(QString, expected);
-    QCOMPARE(FormatFloat(picture, value), expected);
-}
-}
-;
+    void userTextReachesStatementsAsBoundParameters()
+    {
+        Report report;
+        report.loadFromFile(printfixture::writeFile(
+            m_dir, "INJ.frf",
+            "<report><dataset name=\"H\">select count(*) N from Doc where DocNo = :DocNo</dataset>"
+            "<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"90\" height=\"5\">rows [H.N]</text>"
+            "</band></report>"));
+        report.setVariable("DocNo", "x' or '1'='1");
+        QCOMPARE(report.prepare().texts(), QStringList{"rows 0"});
+        QCOMPARE(m_db->scalar("select count(*) from Doc").toInt(), 1);
+    }
+
+    void formatFloat_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("grouping") << "#,##0.00" << 1234567.891 << "1,234,567.89";
+        QTest::newRow("required zero") << "#,##0.00" << 0.0 << "0.00";
+        QTest::newRow("optional decimals") << " #,###,###.###### " << 6.0 << " 6 ";
+        QTest::newRow("optional decimals kept") << " #,###,###.###### " << 6.125 << " 6.125 ";
+        QTest::newRow("zero without required digit") << "#,###.##" << 0.0 << "";
+        QTest::newRow("fraction only") << "#,###.##" << 0.5 << ".5";
+        QTest::newRow("negative section") << "#,###.##;(#,###.##)" << -1234.5 << "(1,234.5)";
+        QTest::newRow("minus without section") << "#,##0.00" << -5.0 << "-5.00";
+        QTest::newRow("rounds to zero") << "#,##0.00" << -0.001 << "0.00";
+        QTest::newRow("whole units") << "###,###,##0 " << 2.0 << "2 ";
+        QTest::newRow("fixed decimals") << " #,###,##0.000 " << 6.5 << " 6.500 ";
+    }
+    void formatFloat()
+    {
+        QFETCH(QString, picture);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatFloat(picture, value), expected);
+    }
+};
 
 QTEST_MAIN(TestReportEngine)
 #include "test_report_engine.moc"
