@@ -16,7 +16,10 @@ CREATE TABLE Config (
     ShowLastSearch TEXT COLLATE NOCASE DEFAULT 'N',
     OnhandDecimal INTEGER,
     UnitLeft TEXT COLLATE NOCASE DEFAULT '(',
-    UnitRight TEXT COLLATE NOCASE DEFAULT ')'
+    UnitRight TEXT COLLATE NOCASE DEFAULT ')',
+    -- The most a document may settle in passing as a discount or an excess,
+    -- in the document's currency (they are for satang differences).
+    DiffTolerance NUMERIC DEFAULT 1
 )
 /
 -- One number series per document code and year. A number is Prefix followed
