@@ -322,7 +322,7 @@ void TFrDocPrintForm::FormClose()
 {
     if (QSystemForm)
         QSystemForm->close();
-    if (!FollowWithVoucher)
+    if (!OpensVoucher)
         return;
     data::DataSet &config = app::TDM::instance().QConfig();
     if (config.value("AutoGenGL").toString() != u"Y")

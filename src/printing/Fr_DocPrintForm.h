@@ -44,10 +44,10 @@ public:
     int DocYear = 0;
     QString PrintCode;
     int FormCount = 0;
-    // Whether the accounting-voucher dialog follows (with automatic
-    // posting): false for a document that posts nothing to the ledger, such
-    // as a withholding-tax certificate.
-    bool FollowWithVoucher = true;
+    // Whether closing opens the accounting-voucher dialog (with automatic
+    // posting); reports of a month and withholding-tax certificates, which
+    // post nothing, turn it off.
+    bool OpensVoucher = true;
 
     QTableView *SystemFormList = nullptr;
     QPushButton *BDisplay = nullptr;

@@ -181,7 +181,7 @@ class TestFormsAtLimits : public QObject {
         m_output->printed.clear();
         m_env->prompter().clear();
         TFrDocPrintForm form;
-        form.FollowWithVoucher = followWithVoucher;
+        form.OpensVoucher = followWithVoucher;
         testsupport::whenShown<TFrDocPrintForm>([](TFrDocPrintForm *d) {
             testsupport::whenShown<TFrDocPrintFormGLAuto>([](TFrDocPrintFormGLAuto *v) {
                 v->BPrint->click();

@@ -61,7 +61,7 @@ class TestSampleTemplates : public QObject {
         m_env->prompter().clear();
         TFrDocPrintForm form;
         // The certificate window's dialog: a certificate posts nothing.
-        form.FollowWithVoucher = printCode != u"HOLDINGTAX";
+        form.OpensVoucher = printCode != u"HOLDINGTAX";
         testsupport::whenShown<TFrDocPrintForm>([](TFrDocPrintForm *d) {
             testsupport::whenShown<TFrDocPrintFormGLAuto>([](TFrDocPrintFormGLAuto *v) {
                 v->BPrint->click();

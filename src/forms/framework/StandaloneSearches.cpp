@@ -8,6 +8,7 @@
 #include "KeyPreview.h"
 #include "LikePattern.h"
 #include "LookupFrames.h"
+#include "TableExporter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +76,7 @@ TFrPickDialog::TFrPickDialog(QWidget *parent) : QDialog(parent)
     ListData->setObjectName(QStringLiteral("ListData"));
     ListData->setDataModel(Query);
     connect(ListData, &QAbstractItemView::doubleClicked, this, [this] { done(Accepted); });
+    ExportButton::addKey(this, ListData->columnsProxy()); // Ctrl+E: the list to a spreadsheet
     Preview = new KeyPreview(this, [this](QKeyEvent *e, QWidget *focused) { return FormKeyDown(e, focused); });
 }
 
