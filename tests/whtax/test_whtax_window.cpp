@@ -559,13 +559,16 @@ private slots:
         type(w->DBEditVName, "ผู้รับเงิน พิมพ์");
         QString printedNo, printCode;
         int listed = -1, year = -1;
+        auto voucherShown = std::make_shared<bool>(false);
         testsupport::whenShown<printing::TFrDocPrintForm>([&](printing::TFrDocPrintForm *d) {
             printedNo = d->DocNo;
             printCode = d->PrintCode;
             year = d->DocYear;
             listed = d->QSystemForm->recordCount();
-            testsupport::whenShown<printing::TFrDocPrintFormGLAuto>(
-                [](printing::TFrDocPrintFormGLAuto *v) { v->BExit->click(); });
+            testsupport::whenShown<printing::TFrDocPrintFormGLAuto>([voucherShown](printing::TFrDocPrintFormGLAuto *v) {
+                *voucherShown = true;
+                v->BExit->click();
+            });
             d->BExit->click();
         });
         QTest::keyClick(w.get(), Qt::Key_F10);
@@ -573,6 +576,10 @@ private slots:
         QCOMPARE(printCode, QString("HOLDINGTAX"));
         QCOMPARE(year, 0);
         QCOMPARE(listed, 1);
+        // A certificate posts nothing: no voucher dialog follows its print
+        // dialog, although the demo company posts automatically.
+        QTest::qWait(50);
+        QVERIFY(!*voucherShown);
     }
 };
 

@@ -97,7 +97,9 @@ QWidget *scrolling(QWidget *page)
 
 TFrWHTax::TFrWHTax(QWidget *parent)
     : TFrForm(parent), m_showPrintDialog([](const QString &number) {
+          // A certificate posts nothing: no voucher dialog follows it.
           printing::TFrDocPrintForm dialog;
+          dialog.OpensVoucher = false;
           dialog.run(number, 0, QString::fromLatin1(WHTaxDocument::DocCode));
       })
 {
