@@ -73,6 +73,7 @@ TFrPickDialog::TFrPickDialog(QWidget *parent) : QDialog(parent)
     Query = new SearchQuery(QStringLiteral("DMDATA"), this);
     ListData = new DbGrid(this);
     ListData->setObjectName(QStringLiteral("ListData"));
+    ListData->setFitsContent(true);
     ListData->setDataModel(Query);
     connect(ListData, &QAbstractItemView::doubleClicked, this, [this] { done(Accepted); });
     Preview = new KeyPreview(this, [this](QKeyEvent *e, QWidget *focused) { return FormKeyDown(e, focused); });

@@ -134,6 +134,8 @@ void TFrWHTax::buildControls()
     top->addWidget(DocNo);
     SBtnGetCode = searchButton("SBtnGetCode", QStringLiteral("ค้นหาเลขที่เอกสาร"), area);
     top->addWidget(SBtnGetCode);
+    for (QWidget *chooser : {static_cast<QWidget *>(DocNo), static_cast<QWidget *>(SBtnGetCode)})
+        chooser->setProperty(ChoosesDocumentProperty, true); // a viewer still looks certificates up
     top->addStretch();
     top->addWidget(captionLabel(QStringLiteral("วัน เดือน ปี ที่ออกหนังสือรับรอง"), area));
     DBDate = dateEdit("DBDate", area);
@@ -476,6 +478,7 @@ void TFrWHTax::showLoaded()
     AcDel->setEnabled(!isNew && rights.canDelete);
     AcSave->setEnabled(isNew ? rights.canAdd : rights.canModify);
     followFlags();
+    documentChosen(missingEditRight(isNew, rights.canAdd, rights.canModify), {&m_document->QWHTax()});
 }
 
 void TFrWHTax::loadNumber(const QString &number)
