@@ -24,6 +24,8 @@ struct AddedColumn {
 };
 const AddedColumn AddedColumns[] = {
     {"VBranch", "VARCHAR(5)"}, // the payee's branch number, "00000" for a head office
+    {"MiscPdId", "INTEGER"},   // the miscellaneous payment (FrMiscPdHd.Id) that issued the certificate, if any
+    {"Delflag", "CHAR(1)"},    // "Y" once the certificate is cancelled with its payment
 };
 
 // The tax-number columns with the party they belong to, as messages name them.
