@@ -16,7 +16,10 @@ CREATE TABLE Config (
     ShowLastSearch TEXT COLLATE NOCASE DEFAULT 'N',
     OnhandDecimal INTEGER,
     UnitLeft TEXT COLLATE NOCASE DEFAULT '(',
-    UnitRight TEXT COLLATE NOCASE DEFAULT ')'
+    UnitRight TEXT COLLATE NOCASE DEFAULT ')',
+    -- The most a document may settle in passing as a discount or an excess,
+    -- in the document's currency (they are for satang differences).
+    DiffTolerance NUMERIC DEFAULT 1
 )
 /
 -- One number series per document code and year. A number is Prefix followed
@@ -796,3 +799,51 @@ CREATE TABLE RptSettlement (
 )
 /
 CREATE INDEX RptSettlement_Doc ON RptSettlement (DocCode, DocNo)
+/
+-- Filled by SP_PrintWHTaxAttachment before the attachment of a month's
+-- PND 3 or PND 53 return is printed (DocCode PND3/PND53, DocNo the month
+-- "MM/yyyy"): one row per income line paid in the month, by payee, a fixed
+-- number of lines to a page, each page's totals on its lines.
+CREATE TABLE RptWHTaxAttach (
+    DocCode TEXT COLLATE NOCASE NOT NULL,
+    DocNo TEXT COLLATE NOCASE NOT NULL,
+    RecNo INTEGER,
+    PayeeNo INTEGER,
+    PageNo INTEGER,
+    FirstLine CHAR(1),
+    CertificateNo TEXT COLLATE NOCASE,
+    TaxNumber TEXT COLLATE NOCASE,
+    Branch TEXT COLLATE NOCASE,
+    PayeeName TEXT COLLATE NOCASE,
+    Address TEXT COLLATE NOCASE,
+    PaidDate DATETIME,
+    Income TEXT COLLATE NOCASE,
+    Rate NUMERIC,
+    Amount NUMERIC,
+    Tax NUMERIC,
+    PayerCondition INTEGER,
+    PageAmount NUMERIC,
+    PageTax NUMERIC,
+    ShowNo INTEGER,
+    ShowTaxNumber TEXT COLLATE NOCASE,
+    ShowBranch TEXT COLLATE NOCASE,
+    ShowName TEXT COLLATE NOCASE,
+    ShowAddress TEXT COLLATE NOCASE
+)
+/
+-- Filled by SP_PrintPurchaseTax before the purchase-tax report of a month
+-- (DocNo "MM/yyyy") is printed: one row per reported purchase-tax line of a
+-- live miscellaneous payment, in the order of the tax invoices' dates.
+CREATE TABLE RptPurchaseTax (
+    DocCode TEXT COLLATE NOCASE NOT NULL,
+    DocNo TEXT COLLATE NOCASE NOT NULL,
+    RecNo INTEGER,
+    TaxDate DATETIME,
+    TaxNo TEXT COLLATE NOCASE,
+    SellerName TEXT COLLATE NOCASE,
+    SellerTaxNo TEXT COLLATE NOCASE,
+    SellerBranch TEXT COLLATE NOCASE,
+    Amount NUMERIC,
+    TaxAmount NUMERIC,
+    PdNo TEXT COLLATE NOCASE
+)

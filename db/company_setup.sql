@@ -144,4 +144,7 @@ INSERT INTO SystemForm (FormOrderNo, FormCode, FormDesc, FrfName, SpName, DocCod
     (1, 'FRRC', 'ใบรับชำระเงิน ต่างประเทศ', 'FRRC.frf', 'SP_PrintSettlement', 'FRRC', 'DocNo', 'Y'),
     (1, 'FRPD', 'ใบจ่ายชำระเงิน ต่างประเทศ', 'FRPD.frf', 'SP_PrintSettlement', 'FRPD', 'DocNo', 'Y'),
     (1, 'FRMISCPAID', 'ใบสำคัญจ่ายเงินเบ็ดเตล็ด ต่างประเทศ', 'FRMISCPAID.frf', '', 'FRMISCPAID', 'DocNo', 'Y'),
-    (1, 'HOLDINGTAX', 'หนังสือรับรองการหักภาษี ณ ที่จ่าย', 'HOLDINGTAX.frf', '', 'HOLDINGTAX', 'DocNo', 'Y')
+    (1, 'HOLDINGTAX', 'หนังสือรับรองการหักภาษี ณ ที่จ่าย', 'HOLDINGTAX.frf', '', 'HOLDINGTAX', 'DocNo', 'Y'),
+    (1, 'PND3', 'ใบแนบ ภ.ง.ด.3', 'PND3ATTACH.frf', 'SP_PrintWHTaxAttachment', 'PND3', 'DocNo', 'Y'),
+    (1, 'PND53', 'ใบแนบ ภ.ง.ด.53', 'PND53ATTACH.frf', 'SP_PrintWHTaxAttachment', 'PND53', 'DocNo', 'Y'),
+    (1, 'PURCTAX', 'รายงานภาษีซื้อ', 'PURCTAX.frf', 'SP_PrintPurchaseTax', 'PURCTAX', 'DocNo', 'Y')

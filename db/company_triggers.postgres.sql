@@ -44,6 +44,16 @@ CREATE FUNCTION FrPreRcpt_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     NEW.RcPtAmount := Settled_Amount('P', NEW.Id);
     NEW.Clear := Settled_Clear(NEW.RcPtAmount, NEW.PreAmount + NEW.RcPtAmount);
+    -- A used deposit (see company_triggers.sql, FrPreRcpt_Used): a save of the
+    -- deposit itself may not lower it below what is used, nor change its
+    -- party or currency, nor cancel it.
+    IF TG_OP = 'UPDATE' AND NEW.RcPtAmount <> 0
+       AND (NEW.PreAmount <> OLD.PreAmount OR NEW.FrCustomer <> OLD.FrCustomer OR NEW.Currency <> OLD.Currency
+            OR NEW.Delflag <> OLD.Delflag)
+       AND (round(NEW.PreAmount + NEW.RcPtAmount, 2) < 0 OR NEW.FrCustomer <> OLD.FrCustomer OR NEW.Currency <> OLD.Currency
+            OR (NEW.Delflag = 'Y' AND OLD.Delflag <> 'Y')) THEN
+        RAISE EXCEPTION 'เงินมัดจำนี้ถูกใช้ตัดชำระแล้ว จำนวนเงินต้องไม่น้อยกว่ายอดที่ใช้ไป และเปลี่ยนคู่ค้า สกุลเงิน หรือยกเลิกไม่ได้';
+    END IF;
     RETURN NEW;
 END
 $$
@@ -64,6 +74,16 @@ CREATE FUNCTION FrPrePaid_Settled() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     NEW.PaidAmount := Settled_Amount('D', NEW.Id);
     NEW.Clear := Settled_Clear(NEW.PaidAmount, NEW.PreAmount + NEW.PaidAmount);
+    -- A used deposit (see company_triggers.sql, FrPrePaid_Used): a save of the
+    -- deposit itself may not lower it below what is used, nor change its
+    -- party or currency, nor cancel it.
+    IF TG_OP = 'UPDATE' AND NEW.PaidAmount <> 0
+       AND (NEW.PreAmount <> OLD.PreAmount OR NEW.FrVendor <> OLD.FrVendor OR NEW.Currency <> OLD.Currency
+            OR NEW.Delflag <> OLD.Delflag)
+       AND (round(NEW.PreAmount + NEW.PaidAmount, 2) < 0 OR NEW.FrVendor <> OLD.FrVendor OR NEW.Currency <> OLD.Currency
+            OR (NEW.Delflag = 'Y' AND OLD.Delflag <> 'Y')) THEN
+        RAISE EXCEPTION 'เงินมัดจำนี้ถูกใช้ตัดชำระแล้ว จำนวนเงินต้องไม่น้อยกว่ายอดที่ใช้ไป และเปลี่ยนคู่ค้า สกุลเงิน หรือยกเลิกไม่ได้';
+    END IF;
     RETURN NEW;
 END
 $$

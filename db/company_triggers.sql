@@ -144,6 +144,29 @@ BEGIN
     SELECT RAISE(ABORT, 'DELETE statement conflicted with COLUMN REFERENCE constraint: FrRcDt.RcDocId refers to EXIVHD');
 END
 /
+-- A deposit that live receipt (payment) lines use keeps its party and
+-- currency, is not cancelled, and its amount does not go below what they
+-- used (their sum is negative: used up when PreAmount + sum reaches 0).
+-- Checked by the engine inside the writing transaction, so a desk lowering
+-- a deposit and another desk saving a receipt against it can not cross.
+CREATE TRIGGER FrPreRcpt_Used BEFORE UPDATE OF PreAmount, FrCustomer, Currency, Delflag ON FrPreRcpt
+WHEN (SELECT COALESCE(SUM(d.RcDocAmount), 0) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y') <> 0
+    AND (round(NEW.PreAmount + (SELECT COALESCE(SUM(d.RcDocAmount), 0) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y'), 2) < 0
+         OR NEW.FrCustomer <> OLD.FrCustomer OR NEW.Currency <> OLD.Currency
+         OR (upper(NEW.Delflag) = 'Y' AND upper(OLD.Delflag) <> 'Y'))
+BEGIN
+    SELECT RAISE(ABORT, 'เงินมัดจำนี้ถูกใช้ตัดชำระแล้ว จำนวนเงินต้องไม่น้อยกว่ายอดที่ใช้ไป และเปลี่ยนคู่ค้า สกุลเงิน หรือยกเลิกไม่ได้');
+END
+/
+CREATE TRIGGER FrPrePaid_Used BEFORE UPDATE OF PreAmount, FrVendor, Currency, Delflag ON FrPrePaid
+WHEN (SELECT COALESCE(SUM(d.PDDocAmount), 0) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y') <> 0
+    AND (round(NEW.PreAmount + (SELECT COALESCE(SUM(d.PDDocAmount), 0) FROM FrPDDT d JOIN FrPDHD h ON h.Id = d.FrPDHD WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = NEW.Id AND COALESCE(h.Delflag, 'N') <> 'Y'), 2) < 0
+         OR NEW.FrVendor <> OLD.FrVendor OR NEW.Currency <> OLD.Currency
+         OR (upper(NEW.Delflag) = 'Y' AND upper(OLD.Delflag) <> 'Y'))
+BEGIN
+    SELECT RAISE(ABORT, 'เงินมัดจำนี้ถูกใช้ตัดชำระแล้ว จำนวนเงินต้องไม่น้อยกว่ายอดที่ใช้ไป และเปลี่ยนคู่ค้า สกุลเงิน หรือยกเลิกไม่ได้');
+END
+/
 CREATE TRIGGER FrPreRcpt_Settle_Insert AFTER INSERT ON FrPreRcpt
 BEGIN
     UPDATE FrPreRcpt SET RcPtAmount = (SELECT round(COALESCE(SUM(d.RcDocAmount), 0), 2) FROM FrRcDt d JOIN FrRCHD h ON h.Id = d.FrRcHD WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = FrPreRcpt.Id AND COALESCE(h.Delflag, 'N') <> 'Y')

@@ -4,14 +4,17 @@
 # on a throwaway PostgreSQL cluster (scripts/pg-test-server.sh); after every
 # kill the database is checked (tests/reliability/test_crash_soak.cpp).
 #
-#   scripts/crash-soak.sh [kills per engine]       (300 by default)
+#   scripts/crash-soak.sh [kills per run] [runs]    (300 kills, 1 run by default)
 #
-# FRTRADE_SOAK_SEED repeats a run; FRTRADE_TEST_ENGINES=embedded (or
-# postgres) runs one engine only. Prints the figures of each engine.
+# Each run draws a random seed of its own and prints it (the test command
+# of CTest uses fixed seeds); FRTRADE_SOAK_SEED repeats one run with that
+# seed. FRTRADE_TEST_ENGINES=embedded (or postgres) runs one engine only.
+# Prints the figures of each run and engine; stops at the first failing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 kills=${1:-300}
+runs=${2:-1}
 build=${BUILD_DIR:-build}
 engines=${FRTRADE_TEST_ENGINES:-embedded postgres}
 scripts/build.sh >/dev/null
@@ -21,12 +24,20 @@ failed=()
 # up to about 2 s a kill.
 timeout_ms=$((kills * 4000 > 300000 ? kills * 4000 : 300000))
 
+# Runs the soak $runs times on the engine of the environment, each with a
+# seed of its own.
 soak() {
-  QTEST_FUNCTION_TIMEOUT=$timeout_ms FRTRADE_SOAK_KILLS=$kills QT_QPA_PLATFORM=offscreen "$root/$build/tests/test_crash_soak" >"$log" 2>&1 || {
-    grep -E "FAIL|Loc:|seed" "$log" || tail -20 "$log"
-    return 1
-  }
-  grep -oE "(crash soak on|saved/cancelled by number prefix|settlement lines by type).*" "$log"
+  local run seed
+  for ((run = 1; run <= runs; run++)); do
+    seed=${FRTRADE_SOAK_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+    echo "run $run of $runs: seed $seed"
+    QTEST_FUNCTION_TIMEOUT=$timeout_ms FRTRADE_SOAK_SEED=$seed FRTRADE_SOAK_KILLS=$kills QT_QPA_PLATFORM=offscreen "$root/$build/tests/test_crash_soak" >"$log" 2>&1 || {
+      grep -E "FAIL|Loc:|seed|worker:" "$log" || tail -20 "$log"
+      echo "run $run FAILED with seed $seed (FRTRADE_SOAK_SEED=$seed repeats it)"
+      return 1
+    }
+    grep -oE "(crash soak on|saved/cancelled by number prefix|settlement lines by type).*" "$log"
+  done
 }
 
 log=$(mktemp /tmp/frtrade-soak.XXXXXX)

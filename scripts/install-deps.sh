@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libqt6sql6-odbc qt6-declarative-dev libgl-dev libcurl4-openssl-dev libsqlite3-dev xvfb xauth
-  fonts-thai-tlwg poppler-utils postgresql libpq-dev "$@")
+  fonts-thai-tlwg poppler-utils postgresql libpq-dev libxlsxwriter-dev unzip "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,17 +6,19 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "Prompter.h"
+#include "SaveChecks.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QRegularExpression>
+#include <string_view>
 
 namespace app {
 
 namespace {
 
 const char *const ConfigSql = "SELECT * FROM Config";
-const char *const PeriodSql = "select * from accountperiod order by accountyear desc";
+const char *const PeriodSql = data::SaveChecks::PeriodSql;
 const char *const TaxSql = "SELECT Id, Code, Rate FROM Tax Order By Code";
 
 const char *const DocNoConvertSql =
@@ -211,20 +213,12 @@ bool TDM::CheckAccountPeriod(const QDateTime &date)
     return false;
 }
 
+// One text for the locked period, whichever check refuses.
+static_assert(std::string_view(TDM::PeriodLockedText) == std::string_view(data::SaveChecks::PeriodLockedText));
+
 bool TDM::IsPeriodLocked(const QDate &day)
 {
-    data::DataSet &periods = QchkPeriod();
-    for (int row = 0; row < periods.recordCount(); ++row) {
-        for (int i = 1; i <= 12; ++i) {
-            const QVariant start = periods.value(row, QStringLiteral("Start%1").arg(i));
-            const QVariant stop = periods.value(row, QStringLiteral("Stop%1").arg(i));
-            if (start.isNull() || stop.isNull())
-                continue;
-            if (start.toDateTime().date() <= day && day <= stop.toDateTime().date())
-                return periods.value(row, QStringLiteral("Lock%1").arg(i)).toString() == QLatin1String("Y");
-        }
-    }
-    return false;
+    return data::SaveChecks::isPeriodLocked(QchkPeriod(), day);
 }
 
 void TDM::AddUserLog(int function, int documentId, const QString &remark)

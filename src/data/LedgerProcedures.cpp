@@ -14,6 +14,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -309,8 +310,10 @@ void postDeposit(Connection &c, Params &p, bool received)
 
 // Receipts (FRRC) and payments (FRPD). Every settled document is carried at
 // its own exchange rate (the invoice, import document or deposit rate; the
-// header rate when it has none); money, charge, discount and excess at the
-// header rate; what remains is the exchange difference.
+// header rate when it has none), and the line that clears a document in full
+// takes exactly what is left of the baht booked for it; money, charge,
+// discount and excess at the header rate; what remains is the exchange
+// difference.
 void postSettlement(Connection &c, Params &p, bool receipt)
 {
     const Params q = docParams(p);
@@ -341,27 +344,65 @@ void postSettlement(Connection &c, Params &p, bool receipt)
     // Receipts credit what they settle, payments debit it.
     const int settle = receipt ? -1 : 1;
 
+    // Each line with the settled document's figures: its total in the
+    // document currency, in the sign of the lines (a deposit's lines are
+    // negative), and the baht booked for it.
     const QString lines =
         receipt
             ? QStringLiteral(
-                  "SELECT F.RcDoctype DocType, F.RcDocAmount Amount, E.IvNo DocNo, E.ExRate DocRate "
-                  "FROM FrRcDt F JOIN EXIVHD E ON E.Id = F.RcDocId WHERE F.FrRcHD = :Id AND upper(F.RcDoctype) = 'I' "
-                  "UNION ALL SELECT F.RcDoctype, F.RcDocAmount, P.PreNo, P.PreExchange "
-                  "FROM FrRcDt F JOIN FrPreRcpt P ON P.Id = F.RcDocId WHERE F.FrRcHD = :Id AND upper(F.RcDoctype) = "
-                  "'P'")
+                  "SELECT F.Id LineId, F.RcDoctype DocType, F.RcDocId DocId, F.RcDocAmount Amount, E.IvNo DocNo, "
+                  "E.ExRate DocRate, E.Total DocTotal, NULL DocBaht FROM FrRcDt F JOIN EXIVHD E ON E.Id = F.RcDocId "
+                  "WHERE F.FrRcHD = :Id AND upper(F.RcDoctype) = 'I' "
+                  "UNION ALL SELECT F.Id, F.RcDoctype, F.RcDocId, F.RcDocAmount, P.PreNo, P.PreExchange, "
+                  "-P.PreAmount, -P.PreBahtAmount FROM FrRcDt F JOIN FrPreRcpt P ON P.Id = F.RcDocId "
+                  "WHERE F.FrRcHD = :Id AND upper(F.RcDoctype) = 'P'")
             : QStringLiteral(
-                  "SELECT F.PDDoctype DocType, F.PDDocAmount Amount, M.ImNo DocNo, M.ExRate DocRate "
-                  "FROM FrPDDT F JOIN IMHD M ON M.Id = F.PDDocId WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = 'M' "
-                  "UNION ALL SELECT F.PDDoctype, F.PDDocAmount, P.PreNo, P.PreExchange "
-                  "FROM FrPDDT F JOIN FrPrePaid P ON P.Id = F.PDDocId WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = "
-                  "'D'");
+                  "SELECT F.Id LineId, F.PDDoctype DocType, F.PDDocId DocId, F.PDDocAmount Amount, M.ImNo DocNo, "
+                  "M.ExRate DocRate, M.Total DocTotal, NULL DocBaht FROM FrPDDT F JOIN IMHD M ON M.Id = F.PDDocId "
+                  "WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = 'M' "
+                  "UNION ALL SELECT F.Id, F.PDDoctype, F.PDDocId, F.PDDocAmount, P.PreNo, P.PreExchange, "
+                  "-P.PreAmount, -P.PreBahtAmount FROM FrPDDT F JOIN FrPrePaid P ON P.Id = F.PDDocId "
+                  "WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = 'D'");
+    // Every live line (of any receipt or payment) that settles a document.
+    const QString liveLines =
+        receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount FROM FrRcDt F JOIN FrRCHD H ON H.Id "
+                                 "= F.FrRcHD WHERE upper(F.RcDoctype) = :Type AND F.RcDocId = "
+                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'")
+                : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount FROM FrPDDT F JOIN FrPDHD H ON H.Id "
+                                 "= F.FrPDHD WHERE upper(F.PDDoctype) = :Type AND F.PDDocId = "
+                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'");
     for (const Row &l : readAll(c, lines, q)) {
         const QString type = l["DocType"].toString().trimmed().toUpper();
         const bool deposit = type == QLatin1String("P") || type == QLatin1String("D");
         const QString role =
             deposit ? QStringLiteral("DEPOSIT") : (receipt ? QStringLiteral("RECEIVABLE") : QStringLiteral("PAYABLE"));
-        const double amount = l["Amount"].toDouble() * rateOr(l["DocRate"], rate);
-        v.add(role, settle * cents(amount), l["DocNo"].toString().trimmed() + QLatin1Char(' ') + partyName);
+        const double docRate = rateOr(l["DocRate"], rate);
+        qint64 settledBaht = cents(l["Amount"].toDouble() * docRate);
+        // The live line that clears the document in full (the newest, when
+        // several do together) takes what is left of the baht booked for
+        // it, so the debtor or creditor is cleared to the satang; the rest
+        // of the difference is exchange gain or loss.
+        Params lp;
+        lp.set(QStringLiteral("Type"), type);
+        lp.set(QStringLiteral("Doc"), l["DocId"]);
+        const auto live = readAll(c, liveLines, lp);
+        qint64 liveSum = 0, othersBaht = 0;
+        int newest = 0;
+        for (const Row &o : live) {
+            liveSum = Money::add(liveSum, cents(o["Amount"]));
+            newest = std::max(newest, o["LineId"].toInt());
+        }
+        const int lineId = l["LineId"].toInt();
+        const qint64 docTotal = cents(l["DocTotal"]);
+        if (liveSum == docTotal && docTotal != 0 && newest == lineId) {
+            for (const Row &o : live)
+                if (o["LineId"].toInt() != lineId)
+                    othersBaht = Money::add(othersBaht, cents(o["Amount"].toDouble() * docRate));
+            const qint64 booked =
+                l["DocBaht"].isNull() ? cents(l["DocTotal"].toDouble() * docRate) : cents(l["DocBaht"]);
+            settledBaht = booked - othersBaht;
+        }
+        v.add(role, settle * settledBaht, l["DocNo"].toString().trimmed() + QLatin1Char(' ') + partyName);
     }
     const qint64 baht = cents(h["Baht"]);
     const qint64 charge = cents(h["Charge"]);
@@ -378,7 +419,7 @@ void postSettlement(Connection &c, Params &p, bool receipt)
 }
 
 // Foreign miscellaneous payments (FRMISCPAID): expense lines (less the
-// reclaimable purchase tax) and withholding-tax lines against cash, cheque,
+// reclaimable purchase tax of reported lines) and withholding-tax lines against cash, cheque,
 // bank and accrued amounts; discount and excess settle satang differences,
 // anything left is rounding.
 void postMiscPayment(Connection &c, Params &p)
@@ -405,11 +446,12 @@ void postMiscPayment(Connection &c, Params &p)
         return;
     }
     const auto lines = readAll(c,
-                               QStringLiteral("SELECT D.PdDocType, D.PaidAmount, D.CanUseTax, D.TaxAmount, "
+                               QStringLiteral("SELECT D.PdDocType, D.PaidAmount, D.CanUseTax, D.UseTax, D.TaxAmount, "
                                               "D.Department, M.Code, M.Description, M.AccountCode "
                                               "FROM FrMiscPdDt D JOIN Expense M ON M.Id = D.PdDocId "
                                               "WHERE D.FrMiscPdHd = :Id AND upper(D.PdDocType) = 'E' "
-                                              "UNION ALL SELECT D.PdDocType, D.PaidAmount, D.CanUseTax, D.TaxAmount, "
+                                              "UNION ALL SELECT D.PdDocType, D.PaidAmount, D.CanUseTax, D.UseTax, "
+                                              "D.TaxAmount, "
                                               "D.Department, M.Code, M.Description, M.AccountCode "
                                               "FROM FrMiscPdDt D JOIN WithHoldingTax M ON M.Id = D.PdDocId "
                                               "WHERE D.FrMiscPdHd = :Id AND upper(D.PdDocType) = 'T'"),
@@ -422,7 +464,10 @@ void postMiscPayment(Connection &c, Params &p)
             v.add(QStringLiteral("WHT"), paid, what, l["AccountCode"].toString(), department);
             continue;
         }
-        const qint64 tax = isYes(l["CanUseTax"]) ? cents(l["TaxAmount"]) : 0;
+        // Input tax is claimed only for a line reported in the purchase-tax
+        // report; an unreported line's tax stays in the expense, so the
+        // input-tax account always equals the report.
+        const qint64 tax = isYes(l["CanUseTax"]) && isYes(l["UseTax"]) ? cents(l["TaxAmount"]) : 0;
         v.add(QStringLiteral("INPUTVAT"), tax, what, {}, department);
         v.add(QStringLiteral("EXPENSE"), paid - tax, what, l["AccountCode"].toString(), department);
     }

@@ -2,9 +2,12 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "Dialect.h"
 #include "Money.h"
 #include "ValidationError.h"
 
+#include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace data {
@@ -124,6 +127,66 @@ const SaveChecks &SaveChecks::rate(const QString &field, const QString &caption,
     if (!Money::toNumber(v, &number) || !Money::isRate(number))
         refuse(field, rateText(caption));
     return *this;
+}
+
+QString SaveChecks::toleranceText(const QString &caption, double tolerance)
+{
+    return QStringLiteral("%1 ใช้สำหรับปรับเศษสตางค์ ต้องไม่ติดลบ และไม่เกิน %2")
+        .arg(caption, QLocale(QLocale::English).toString(tolerance, 'f', 2));
+}
+
+const SaveChecks &SaveChecks::withinTolerance(const QString &field, const QString &caption, double tolerance) const
+{
+    const QVariant v = m_row.value(field);
+    if (isBlank(v))
+        return *this;
+    double number = 0;
+    if (!Money::toNumber(v, &number) || !Money::isAmount(number) || number < 0 ||
+        Money::toCents(number) > Money::toCents(tolerance))
+        refuse(field, toleranceText(caption, tolerance));
+    return *this;
+}
+
+const SaveChecks &SaveChecks::openPeriod(const QString &dateField) const
+{
+    refuseLockedPeriod(m_row.connection(), m_row.value(dateField).toDate(), dateField);
+    if (!m_row.isNewRow())
+        refuseLockedPeriod(m_row.connection(), m_row.oldValue(dateField).toDate(), dateField);
+    return *this;
+}
+
+double SaveChecks::differenceTolerance(Connection &c)
+{
+    if (!c.dialect().hasColumn(c, QStringLiteral("Config"), QStringLiteral("DiffTolerance")))
+        return 1.0;
+    const QVariant v = c.scalar(QStringLiteral("SELECT DiffTolerance FROM Config"));
+    return v.isNull() ? 1.0 : std::max(0.0, v.toDouble());
+}
+
+bool SaveChecks::isPeriodLocked(const DataSet &periods, const QDate &day)
+{
+    for (int row = 0; row < periods.recordCount(); ++row) {
+        for (int i = 1; i <= 12; ++i) {
+            const QVariant start = periods.value(row, QStringLiteral("Start%1").arg(i));
+            const QVariant stop = periods.value(row, QStringLiteral("Stop%1").arg(i));
+            if (start.isNull() || stop.isNull())
+                continue;
+            if (start.toDateTime().date() <= day && day <= stop.toDateTime().date())
+                return periods.value(row, QStringLiteral("Lock%1").arg(i)).toString().trimmed().toUpper() ==
+                       QLatin1String("Y");
+        }
+    }
+    return false;
+}
+
+void SaveChecks::refuseLockedPeriod(Connection &c, const QDate &day, const QString &field)
+{
+    if (!day.isValid())
+        return;
+    DataSet periods(c, QString::fromLatin1(PeriodSql));
+    periods.open();
+    if (isPeriodLocked(periods, day))
+        refuse(field, QString::fromUtf8(PeriodLockedText));
 }
 
 const SaveChecks &SaveChecks::result(const QString &field, const QString &caption, Sign sign) const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace data {
 
+class Connection;
 class DataSet;
 
 // The checks every document runs on its current row before its save
@@ -43,11 +45,40 @@ public:
     // A figure computed from others (a baht amount): within the amount limits.
     const SaveChecks &result(const QString &field, const QString &caption, Sign sign) const;
 
+    // A difference the document settles in passing (a discount, an excess):
+    // 0 up to the tolerance, in the document's currency. Empty counts as 0.
+    const SaveChecks &withinTolerance(const QString &field, const QString &caption, double tolerance) const;
+
+    // The most a discount or an excess may be, in the document's currency:
+    // Config.DiffTolerance, 1.00 when the column is missing or empty.
+    static double differenceTolerance(Connection &c);
+
+    // ---- rules read inside the save transaction ------------------------------
+    // Every document kind calls these after its transaction started, so that
+    // what they read is what the transaction writes against.
+
+    // The row's date, and for a stored row also its date as read (moving a
+    // document out of a locked month changes that month), lie in open
+    // account periods; read on the row's connection, so inside the save
+    // transaction when called there.
+    const SaveChecks &openPeriod(const QString &dateField) const;
+    // Refuses (on field) a document dated in a locked account period. The
+    // periods are read again on the connection, inside the caller's
+    // transaction: another desk may have locked one since the window opened.
+    static void refuseLockedPeriod(Connection &c, const QDate &day, const QString &field);
+    // The account period of that day is locked, as the rows of AccountPeriod
+    // (newest year first) say: the first period whose Start..Stop holds the
+    // day decides.
+    static bool isPeriodLocked(const DataSet &periods, const QDate &day);
+    static constexpr const char *PeriodLockedText = "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้";
+    static constexpr const char *PeriodSql = "select * from accountperiod order by accountyear desc";
+
     // The message texts, also for checks a document makes itself.
     static QString missingText(const QString &caption);
     static QString notFoundText(const QString &caption);
     static QString amountText(const QString &caption, Sign sign);
     static QString rateText(const QString &caption);
+    static QString toleranceText(const QString &caption, double tolerance);
     [[noreturn]] static void refuse(const QString &field, const QString &message);
 
 private:

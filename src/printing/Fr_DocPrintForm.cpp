@@ -322,6 +322,8 @@ void TFrDocPrintForm::FormClose()
 {
     if (QSystemForm)
         QSystemForm->close();
+    if (!OpensVoucher)
+        return;
     data::DataSet &config = app::TDM::instance().QConfig();
     if (config.value("AutoGenGL").toString() != u"Y")
         return;

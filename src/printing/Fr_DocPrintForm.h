@@ -44,6 +44,9 @@ public:
     int DocYear = 0;
     QString PrintCode;
     int FormCount = 0;
+    // Whether closing opens the accounting-voucher dialog (with automatic
+    // posting); reports of a month, which post nothing, turn it off.
+    bool OpensVoucher = true;
 
     QTableView *SystemFormList = nullptr;
     QPushButton *BDisplay = nullptr;

@@ -1,10 +1,15 @@
 // Renders a report template to a PDF file from the command line:
 //   frreport --template FRPRERCPT.frf --var DocNo=PR6900001 --var UserCode=ADMIN
 //            --data ./data --database DEMO --output out.pdf
+// A form prepared by a procedure names it and its document code, as its
+// SystemForm row does: --procedure SP_PrintWHTaxAttachment --doc-code PND53
+// --var DocNo=12/2026 runs it with @No = DocNo before the template.
 // Dataset statements run on the company database "<data>/<database>.db" with
 // the configuration database attached, as the program itself opens them.
 #include "Connection.h"
 #include "DemoDatabases.h"
+#include "FilingAttachment.h"
+#include "Params.h"
 #include "Report.h"
 #include "ReportPainter.h"
 
@@ -25,7 +30,11 @@ int main(int argc, char *argv[])
     parser.addOption({{"d", "data"}, "Folder of the embedded databases (default: ./data).", "folder", "data"});
     parser.addOption({{"b", "database"}, "Company database name (default: DEMO).", "name", "DEMO"});
     parser.addOption({{"v", "var"}, "Report variable Name=Value (repeatable); DocYear is a number.", "name=value"});
+    parser.addOption(
+        {{"p", "procedure"}, "Preparation procedure run before the template (SystemForm.SpName).", "name"});
+    parser.addOption({{"c", "doc-code"}, "The procedure's @DocCode (SystemForm.DocCode).", "code"});
     parser.process(app);
+    whtax::registerFilingProcedures();
 
     QTextStream err(stderr);
     if (!parser.isSet("template") || !parser.isSet("output")) {
@@ -55,6 +64,14 @@ int main(int argc, char *argv[])
                 report.setVariable(name, number);
             else
                 report.setVariable(name, value.trimmed());
+        }
+        if (parser.isSet("procedure")) {
+            data::Params p;
+            p.set("@No", report.variable("DocNo").toString());
+            p.set("@DocYear", report.variable("DocYear").toInt());
+            p.set("@DocCode", parser.value("doc-code"));
+            p.declareOut("@NewDocNo");
+            data::Connection::byAlias("DMDATA").callProcedure(parser.value("procedure"), p);
         }
         const printing::PreparedReport prepared = report.prepare();
         printing::ReportPainter::exportPdf(prepared, parser.value("output"));

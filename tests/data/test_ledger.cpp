@@ -199,16 +199,16 @@ private slots:
                  (QStringList{"1112:-121850", "1160:-37500", "2110:159180", "4210:-80", "5120:250"}));
     }
 
-    // An expense of 1000 with reclaimable tax 70, withholding tax of 30,
-    // paid 1040 by bank transfer.
+    // An expense of 1000 with reclaimable tax 70 reported in the purchase-tax
+    // report, withholding tax of 30, paid 1040 by bank transfer.
     void miscPayment()
     {
         const int hd = exec("insert into FrMiscPdHd (PdNo, PdDate, Department, BankAmount, CompanyBank, Total, "
                             "SubType) values ('MEP-L1', '2026-05-03 00:00:00', 22, 1040, 1, 1040, 'EP')");
         Params p;
         p.set("Hd", hd);
-        exec("insert into FrMiscPdDt (FrMiscPdHd, RecNo, PdDocType, PdDocId, PaidAmount, CanUseTax, TaxAmount) "
-             "values (:Hd, 1, 'E', 1, 1070, 'Y', 70)",
+        exec("insert into FrMiscPdDt (FrMiscPdHd, RecNo, PdDocType, PdDocId, PaidAmount, CanUseTax, UseTax, "
+             "TaxAmount) values (:Hd, 1, 'E', 1, 1070, 'Y', 'Y', 70)",
              p);
         exec("insert into FrMiscPdDt (FrMiscPdHd, RecNo, PdDocType, PdDocId, PaidAmount) values (:Hd, 2, 'T', 1, -30)",
              p);

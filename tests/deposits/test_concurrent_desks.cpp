@@ -6,11 +6,15 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "Prompter.h"
+#include "SettlementDocument.h"
 #include "TestEnvironment.h"
+#include "ValidationError.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <cstdio>
+#include <tuple>
 
 using namespace deposits;
 
@@ -90,6 +94,82 @@ int runDesk(int desk)
     return 0;
 }
 
+// Two desks on one deposit (deposit received 1, raised to 1000 dollars
+// first): "use" saves receipts that take 10 of it against 10 of invoice 2,
+// "lower" brings its amount down to 10 above what it read as used. Each
+// prints "saved" or "refused" per round; anything else ends it.
+const char *const DepositDeskVariable = "FRTRADE_TEST_DEPOSIT_DESK";
+constexpr int DepositRounds = 40;
+
+int runDepositDesk(const QString &role)
+{
+    app::StderrPrompter prompter;
+    app::Prompter::setInstance(&prompter);
+    try {
+        testsupport::signOnDemoDesk();
+        data::Connection &db = app::TDM::instance().CompanyConnection();
+        const QString deposit = db.scalar(QStringLiteral("SELECT PreNo FROM FrPreRcpt WHERE Id = 1")).toString();
+        const QString invoice = db.scalar(QStringLiteral("SELECT IvNo FROM EXIVHD WHERE Id = 2")).toString();
+        // Both desks start their rounds at the same moment, signed on.
+        const qint64 start = qEnvironmentVariable("FRTRADE_TEST_DESK_START").toLongLong();
+        while (QDateTime::currentMSecsSinceEpoch() < start)
+            QThread::msleep(5);
+        for (int i = 0; i < DepositRounds; ++i) {
+            try {
+                if (role == QLatin1String("use")) {
+                    receipts::SettlementKind kind;
+                    receipts::SettlementKind::forDocKind(QStringLiteral("R"), &kind);
+                    app::TDM::instance().GetDocumentLength(kind.docCode);
+                    receipts::SettlementDocument doc(kind);
+                    doc.load(QString());
+                    doc.edit();
+                    data::DataSet &h = doc.QHD();
+                    h.setValue(kind.date, QDateTime(QDate::currentDate(), QTime()));
+                    h.setValue(kind.party, 1);
+                    h.setValue(QStringLiteral("Currency"), 1);
+                    h.setValue(kind.amount, 0.0);
+                    h.setValue(kind.exchange, 35.0);
+                    h.setValue(QStringLiteral("Discount"), 0.0);
+                    h.setValue(QStringLiteral("OverAmount"), 0.0);
+                    data::DataSet &d = doc.QDT();
+                    int row = d.recordCount() == 1 ? 0 : d.append();
+                    for (const auto &[type, number, amount] :
+                         {std::tuple<QString, QString, double>{QStringLiteral("I"), invoice, 10.0},
+                          std::tuple<QString, QString, double>{QStringLiteral("P"), deposit, -10.0}}) {
+                        if (row < 0)
+                            row = d.append();
+                        d.setValue(row, kind.lineType, type);
+                        d.setValue(row, QStringLiteral("DocNo"), number);
+                        doc.takeLineDocument(row, number);
+                        d.setValue(row, kind.lineSettled, amount);
+                        row = -1;
+                    }
+                    doc.save();
+                } else {
+                    DepositKind kind;
+                    DepositKind::forDocKind(QStringLiteral("R"), &kind);
+                    DepositDocument doc(kind);
+                    doc.load(deposit);
+                    doc.edit();
+                    const double used = -doc.QPRE().value(QStringLiteral("RcPtAmount")).toDouble();
+                    doc.QPRE().setValue(QStringLiteral("PreAmount"), used + 10);
+                    doc.save();
+                }
+                std::printf("saved\n");
+            } catch (const data::ValidationError &) {
+                std::printf("refused\n"); // the rules said no: nothing was written
+            } catch (const data::DbError &e) {
+                std::printf("refused by the database: %s\n", e.what());
+            }
+            std::fflush(stdout);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "desk %s: %s\n", qPrintable(role), e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 // Several programs save deposits of one number series and settle one
@@ -98,6 +178,46 @@ class TestConcurrentDesks : public QObject {
     Q_OBJECT
 
 private slots:
+    // A desk lowering a used deposit and a desk saving receipts against it
+    // at the same instant: whoever is second is refused, and the deposit
+    // never ends below what live receipts use of it.
+    void aUsedDepositNeverGoesBelowWhatIsUsed()
+    {
+        testsupport::TestEnvironment env;
+        env.company().execute("update FrPreRcpt set PreAmount = 1000 where Id = 1");
+        env.dm().reset();
+        data::Connection::closeAll();
+        std::vector<std::unique_ptr<QProcess>> desks;
+        const qint64 start = QDateTime::currentMSecsSinceEpoch() + 3000; // after both signed on
+        for (const char *role : {"use", "lower"}) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(DepositDeskVariable, QString::fromLatin1(role));
+            e.insert("FRTRADE_TEST_DESK_START", QString::number(start));
+            p->setProcessEnvironment(e);
+            p->setWorkingDirectory(env.workingFolder());
+            p->start(QCoreApplication::applicationFilePath(), {});
+            desks.push_back(std::move(p));
+        }
+        QMap<QString, int> outcomes;
+        for (auto &p : desks) {
+            QVERIFY(p->waitForFinished(240000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            for (const QString &line : QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                ++outcomes[line.section(':', 0, 0)];
+        }
+        data::Connection &c = env.company();
+        const double live = -c.scalar("select coalesce(sum(d.RcDocAmount), 0) from FrRcDt d join FrRCHD h on h.Id = "
+                                      "d.FrRcHD where d.RcDocId = 1 and upper(d.RcDoctype) = 'P' and h.Delflag <> 'Y'")
+                                 .toDouble();
+        const double amount = c.scalar("select PreAmount from FrPreRcpt where Id = 1").toDouble();
+        QVERIFY2(amount >= live, qPrintable(QString("deposit %1 below the %2 used").arg(amount).arg(live)));
+        QCOMPARE(-c.scalar("select RcPtAmount from FrPreRcpt where Id = 1").toDouble(), live);
+        QVERIFY2(live > 0 && outcomes.value("saved") >= 2, qPrintable(QStringList(outcomes.keys()).join(",")));
+        qInfo("deposit %.2f, used %.2f; outcomes: saved %d, refused %d, refused by the database %d", amount, live,
+              outcomes.value("saved"), outcomes.value("refused"), outcomes.value("refused by the database"));
+    }
+
     void desksShareOneSeries()
     {
         testsupport::TestEnvironment env;
@@ -184,6 +304,12 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet(DepositDeskVariable)) {
+        QCoreApplication app(argc, argv);
+        const int code = runDepositDesk(qEnvironmentVariable(DepositDeskVariable));
+        data::Connection::closeAll();
+        return code;
+    }
     if (qEnvironmentVariableIsSet(DeskVariable)) {
         QCoreApplication app(argc, argv);
         const int code = runDesk(qEnvironmentVariableIntValue(DeskVariable));

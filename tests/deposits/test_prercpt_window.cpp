@@ -51,7 +51,78 @@ class TestPreRcptWindow : public QObject {
         }
     }
 
+    // A receipt of customer 1 that used deposit 1 (300 dollars) for 300.
+    static void useDepositOne()
+    {
+        data::Params p;
+        p.set("Today", QDateTime(QDate::currentDate(), QTime()));
+        db().execute("insert into FrRCHD (RcNo, RcDate, FrCustomer, RcAmount, Currency, RcExchange, RcBahtAmount, "
+                     "Delflag) values ('RC-USES-PR1', :Today, 1, 700, 1, 35, 24500, 'N')",
+                     p);
+        p.set("Hd", db().scalar("select Id from FrRCHD where RcNo = 'RC-USES-PR1'"));
+        db().execute("insert into FrRcDt (RecNo, FrRcHD, RcDoctype, RcDocId, RcDocAmount) values (1, :Hd, 'I', 1, "
+                     "1000), (2, :Hd, 'P', 1, -300)",
+                     p);
+    }
+
 private slots:
+    // F10 on deposit 1, which a receipt used for 300: lowered below that, or
+    // given another customer or currency, it is refused naming the field,
+    // before the question; a new deposit in a locked month is refused with
+    // the period's message. Nothing is saved.
+    void aUsedDepositOrALockedMonthIsRefusedAtF10_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("amount below what is used") << "amount";
+        QTest::newRow("another customer") << "customer";
+        QTest::newRow("another currency") << "currency";
+        QTest::newRow("a new deposit dated in a locked month") << "locked";
+    }
+    void aUsedDepositOrALockedMonthIsRefusedAtF10()
+    {
+        QFETCH(QString, change);
+        testsupport::TestEnvironment env(1, 101);
+        useDepositOne();
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrPreRCPT>("R", &printed);
+        const QString used = db().scalar("select PreNo from FrPreRcpt where Id = 1").toString().trimmed();
+        QWidget *refusedAt = nullptr;
+        QString message = "300.00";
+        if (change == "locked") {
+            typeInto(w->FaGetDocNo1->DocNo, "");
+            fill(*w, w->FaGetFrCustomer1, "FC001");
+            w->DBDateEdit1->setFocus();
+            w->DBDateEdit1->setDate(QDate(QDate::currentDate().year() - 1, 12, 15));
+            message = QString::fromUtf8(app::TDM::PeriodLockedText);
+        } else {
+            typeInto(w->FaGetDocNo1->DocNo, used);
+            QVERIFY(!w->document()->isNew());
+            if (change == "amount") {
+                typeInto(w->RxDBCalcEdit1, "100");
+                refusedAt = w->RxDBCalcEdit1;
+            } else if (change == "customer") {
+                typeInto(codeEdit(w->FaGetFrCustomer1), "FC002");
+                refusedAt = codeEdit(w->FaGetFrCustomer1);
+            } else {
+                typeInto(codeEdit(w->FaGetCurrency1), "EUR");
+                refusedAt = codeEdit(w->FaGetCurrency1);
+            }
+        }
+        env.prompter().clear();
+        QTest::keyClick(w.get(), Qt::Key_F10);
+        QVERIFY(printed.isEmpty());
+        QVERIFY2(env.prompter().texts().join("|").contains(message), qPrintable(env.prompter().texts().join("|")));
+        if (refusedAt) {
+            QVERIFY2(!env.prompter().texts().contains(app::TDMConfig::instance().SavePrompt), "asked before refusing");
+            QCOMPARE(QApplication::focusWidget(), refusedAt);
+        }
+        QCOMPARE(db().scalar("select count(*) from FrPreRcpt").toInt(), 3);
+        QCOMPARE(stored("FrPreRcpt", used, "PreAmount").toDouble(), 300.0);
+        QCOMPARE(stored("FrPreRcpt", used, "FrCustomer").toInt(), 1);
+        QCOMPARE(stored("FrPreRcpt", used, "Currency").toInt(), 1);
+        QCOMPARE(stored("FrPreRcpt", used, "RcPtAmount").toDouble(), -300.0);
+    }
+
     void newPreReceiptFromEntryToLedger()
     {
         testsupport::TestEnvironment env(1, 101);

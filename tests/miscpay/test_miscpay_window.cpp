@@ -352,6 +352,59 @@ private slots:
         QCOMPARE(QLocale(QLocale::English).toDouble(tax), 150.0);
     }
 
+    // The certificate a payment issued stays with it: Ctrl+W on the saved
+    // payment opens that certificate, not an empty one, and F8 cancelling
+    // the payment cancels the certificate with it.
+    void theCertificateOfASavedPaymentFollowsIt()
+    {
+        testsupport::TestEnvironment env(1, PaymentMenu);
+        QList<Printed> printed;
+        auto w = open(&printed);
+        startNew(*w);
+        typeCashPayment(*w);
+        QString issued; // the certificate saved from the question after the save
+        testsupport::whenShown<whtax::TFrWHTax>([&issued](whtax::TFrWHTax *c) {
+            c->setPrintDialogShower([](const QString &) {});
+            c->PageControl1->setCurrentWidget(c->TabSheet2);
+            QLineEdit *amount = c->Lines[0].amount;
+            amount->setFocus();
+            QTest::keyClicks(amount, "10000"); // 1 % of it is the 100 withheld
+            QTest::keyClick(amount, Qt::Key_Return);
+            QTest::keyClick(c, Qt::Key_F10);
+            issued = c->lastSaved().number;
+            c->close();
+        });
+        press(*w, Qt::Key_F10); // save, print the certificate, the exit question: all Yes
+        QCOMPARE(printed.size(), 1);
+        const QString number = printed.last().docNo;
+        QVERIFY2(!issued.isEmpty(), qPrintable(env.prompter().texts().join("|")));
+        const int paymentId = stored(number, "Id").toInt();
+        QCOMPARE(count("select MiscPdId from HoldingTAX where Code = :A", issued), paymentId);
+
+        // Ctrl+W on the saved payment: its certificate, with its figures.
+        w->activateWindow(); // the certificate window closed just now
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        type(w->FaGetDocNo1->DocNo, number);
+        QVERIFY(w->AcWhTax->isEnabled());
+        QString shown, tax;
+        testsupport::whenShown<whtax::TFrWHTax>([&](whtax::TFrWHTax *c) {
+            shown = c->DocNo->text().trimmed();
+            tax = c->DBEdtTotalVat->text();
+            c->close();
+        });
+        press(*w, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(shown, issued);
+        QCOMPARE(QLocale(QLocale::English).toDouble(tax), 100.0);
+
+        // F8 cancels the payment and its certificate in one go.
+        QVERIFY(w->AcDel->isEnabled());
+        press(*w, Qt::Key_F8);
+        QCOMPARE(stored(number, "DelFlag").toString(), QString("Y"));
+        data::Params p;
+        p.set("C", issued);
+        QCOMPARE(db().scalar("select Delflag from HoldingTAX where Code = :C", p).toString(), QString("Y"));
+    }
+
     void f10WithTheCaretInALockedDateIsRefused()
     {
         testsupport::TestEnvironment env(1, PaymentMenu);

@@ -86,6 +86,74 @@ class TestReceiptWindow : public QObject {
     }
 
 private slots:
+    // The party or the currency changed after lines were typed: the window
+    // asks before it clears the lines; No puts the old value back and keeps
+    // them, Yes clears them. A receipt can no longer credit one customer's
+    // invoice under another customer (or another currency).
+    void changingPartyOrCurrencyAfterLinesAsksFirst_data()
+    {
+        QTest::addColumn<QString>("docKind");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("receipt, customer, No") << "R"
+                                               << "party" << false;
+        QTest::newRow("receipt, customer, Yes") << "R"
+                                                << "party" << true;
+        QTest::newRow("receipt, currency, No") << "R"
+                                               << "currency" << false;
+        QTest::newRow("receipt, currency, Yes") << "R"
+                                                << "currency" << true;
+        QTest::newRow("payment, vendor, Yes") << "P"
+                                              << "party" << true;
+    }
+    void changingPartyOrCurrencyAfterLinesAsksFirst()
+    {
+        QFETCH(QString, docKind);
+        QFETCH(QString, changed);
+        QFETCH(bool, yes);
+        const bool receipt = docKind == "R";
+        testsupport::TestEnvironment env(1, receipt ? 105 : 106);
+        QList<PrintedDocument> printed;
+        std::unique_ptr<TFrRc> w;
+        if (receipt)
+            w = openWindow<TFrRc>("R", &printed);
+        else
+            w = openWindow<TFrPD>("P", &printed);
+        TFaFrame *party = receipt ? static_cast<TFaFrame *>(w->FaGetFrCustomer1)
+                                  : static_cast<TFaFrame *>(static_cast<TFrPD *>(w.get())->FaGetFrVendor1);
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, party, receipt ? "FC001" : "FV003", receipt ? "1000" : "650");
+        typeLine(*w, 0, 0, receipt ? invoice(1) : import(3), receipt ? "1000" : "650");
+        QVERIFY(w->AcSave->isEnabled());
+
+        env.prompter().clear();
+        env.prompter().answer(yes);
+        QLineEdit *edit = changed == "party" ? codeEdit(party) : codeEdit(w->FaGetCurrency1);
+        const QString before = edit->text();
+        typeInto(edit, changed == "party" ? (receipt ? "FC002" : "FV002") : "EUR");
+        QCOMPARE(env.prompter().shown.size(), 1);
+        QVERIFY2(env.prompter().shown.first().isConfirmation && env.prompter().lastText().contains("เปลี่ยน"),
+                 qPrintable(env.prompter().lastText()));
+        const SettlementDocument &doc = *w->document();
+        const QString field = changed == "party" ? doc.kind().party : QString("Currency");
+        if (!yes) {
+            QCOMPARE(edit->text(), before);
+            QCOMPARE(w->document()->QHD().value(field).toInt(), 1);
+            QVERIFY(w->document()->hasLineDocuments());
+            const QString number = saveWithF10(*w, printed);
+            QVERIFY2(!number.isEmpty(), qPrintable(env.prompter().texts().join("|")));
+            QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("1000Y"));
+            return;
+        }
+        QVERIFY(!w->document()->hasLineDocuments());
+        QVERIFY(!w->AcSave->isEnabled()); // 1000 of money, no lines
+        // Changing it again with no lines asks nothing.
+        env.prompter().clear();
+        typeInto(edit, before);
+        QVERIFY(env.prompter().shown.isEmpty());
+        QCOMPARE(value("select count(*) from " + doc.kind().headerTable).toInt(), 0);
+    }
+
     void receiptSettlesAnInvoiceAndADepositFromEntryToLedger()
     {
         testsupport::TestEnvironment env(1, 105);

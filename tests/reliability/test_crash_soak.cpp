@@ -32,8 +32,10 @@
 // payment lines say, never more than its total.
 //
 // FRTRADE_SOAK_KILLS sets the number of kills (40 by default) and
-// FRTRADE_SOAK_SEED the random seed (printed, to repeat a run);
-// scripts/crash-soak.sh runs a long soak on both engines.
+// FRTRADE_SOAK_SEED the seed (fixed seeds without it; a failure prints its
+// seed); scripts/crash-soak.sh runs long soaks on both engines, each with a
+// random seed. The worker makes only documents the rules accept: a refusal
+// ends it and fails the run.
 
 namespace {
 
@@ -174,6 +176,14 @@ void addSettlementLine(receipts::SettlementDocument &doc, const QString &type, c
     d.setValue(row, doc.kind().lineSettled, amount);
 }
 
+// The bank charge of a receipt or payment of that amount at 35.25: 10 baht
+// when the amount is worth more than 20 baht, else none, so that a receipt's
+// charge never exceeds its baht amount.
+double chargeFor(double amount)
+{
+    return amount * 35.25 > 20 ? 10.0 : 0.0;
+}
+
 // A receipt of customer 1 (payment to vendor 1) in dollars settling part of
 // an open invoice (import document), now and then less part of a deposit.
 void saveSettlement(const QString &docKind, int round)
@@ -207,14 +217,18 @@ void saveSettlement(const QString &docKind, int round)
         }
     }
     h.setValue(kind.amount, amount);
-    h.setValue(kind.charge, amount * 35.25 > 20 ? 10.0 : 0.0);
+    h.setValue(kind.charge, chargeFor(amount));
     const QString number = doc.save().trimmed();
     std::printf("saved %s\n", qPrintable(number));
-    if (round % 4 == 1 && settled > 1) { // the invoice line lowered by 0.50
+    if (round % 4 == 1 && amount > 0.5) { // the invoice line lowered by 0.50
         doc.load(number);
         doc.edit();
-        doc.QDT().setValue(0, kind.lineSettled, settled - 0.5);
+        doc.QDT().setValue(0, kind.lineSettled, cents(settled - 0.5));
         h.setValue(kind.amount, cents(amount - 0.5));
+        // The charge of the lowered amount: the charge of the first save may
+        // exceed what the lowered amount is worth in baht, which a receipt
+        // refuses.
+        h.setValue(kind.charge, chargeFor(cents(amount - 0.5)));
         h.setValue(QStringLiteral("Remark"), QStringLiteral("modified %1").arg(round));
         doc.save();
     }
@@ -527,13 +541,60 @@ class TestCrashSoak : public QObject {
     }
 
 private slots:
+    // The seeds of a run: FRTRADE_SOAK_SEED when set (scripts/crash-soak.sh
+    // draws one at random per run), else the fixed seeds below, so that the
+    // test command never varies from one run to the next. A seed that once
+    // failed joins the list.
+    // The worker's documents are ones the rules accept, also where a run
+    // once failed: a receipt lowered by 0.50 after a deposit took half of
+    // it, whose first charge exceeded the lowered amount in baht.
+    void workerDocumentsAreAccepted()
+    {
+        testsupport::TestEnvironment env;
+        data::Params p;
+        p.set(QStringLiteral("Today"), QDateTime(QDate::currentDate(), QTime()));
+        db().execute(QStringLiteral("update EXIVHD set DelFlag = 'Y' where FrCustomer = 1"));
+        db().execute(QStringLiteral("insert into EXIVHD (IvNo, IvDate, FrCustomer, Reference, Currency, ExRate, Total, "
+                                    "DelFlag, BeginBalance) values ('SOAK-SMALL', :Today, 1, 'soak', 1, 35, 1.30, "
+                                    "'N', 'N')"),
+                     p);
+        const int round = 13; // modified (13 % 4 == 1) and half paid from a deposit (13 % 5 == 3)
+        try {
+            saveSettlement(QStringLiteral("R"), round);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(db().scalar("select RcptAmount from EXIVHD where IvNo = 'SOAK-SMALL'").toDouble(), 0.80);
+        QCOMPARE(db().scalar("select RcCharge from FrRCHD where Remark = 'modified 13'").toDouble(), 0.0);
+    }
+
+    void killedAtRandomMomentsLeavesEveryDocumentWhole_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        if (qEnvironmentVariableIsSet("FRTRADE_SOAK_SEED")) {
+            const quint32 seed = qEnvironmentVariable("FRTRADE_SOAK_SEED").toUInt();
+            QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+            return;
+        }
+        for (const quint32 seed : {20261213u})
+            QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+    }
     void killedAtRandomMomentsLeavesEveryDocumentWhole()
     {
+        QFETCH(quint32, seed);
         const int kills =
             qEnvironmentVariableIsSet("FRTRADE_SOAK_KILLS") ? qEnvironmentVariableIntValue("FRTRADE_SOAK_KILLS") : 40;
-        const quint32 seed = qEnvironmentVariableIsSet("FRTRADE_SOAK_SEED")
-                                 ? qEnvironmentVariable("FRTRADE_SOAK_SEED").toUInt()
-                                 : QRandomGenerator::global()->generate();
+        // Whatever stops the run, a failure names its seed, to repeat it
+        // with FRTRADE_SOAK_SEED.
+        struct SeedOnFailure {
+            quint32 seed;
+            ~SeedOnFailure()
+            {
+                if (QTest::currentTestFailed())
+                    std::fprintf(stderr, "crash soak failed with seed %u (FRTRADE_SOAK_SEED=%u repeats it)\n", seed,
+                                 seed);
+            }
+        } seedOnFailure{seed};
         QRandomGenerator random(seed);
         testsupport::TestEnvironment env;
         seedOpenDocuments();
@@ -581,10 +642,8 @@ private slots:
                 }
             }
             checkWhole(baseline, printedSaved, kill);
-            if (QTest::currentTestFailed()) {
-                qInfo("seed %u", seed);
+            if (QTest::currentTestFailed())
                 return;
-            }
         }
         qInfo("crash soak on the %s engine: %d kills survived, %d documents saved and %d cancelled or deleted "
               "between them, %.1f s (seed %u)",

@@ -142,8 +142,8 @@ class TestHostileWindows : public QObject {
         QCOMPARE(focus()->objectName(), QString("wwDBE"));
         type(focus(), amount);
     }
-    // 250 received for an invoice of customer FC001 (or paid for an import
-    // document of vendor FV002), balanced.
+    // 250 received for a dollar invoice of customer FC001 (or paid for a
+    // euro import document of vendor FV002), balanced.
     static void fillSettlement(receipts::TFrRc &w, const QString &amount = "250", const QString &lineAmount = "250")
     {
         const bool receipt = w.DocKind == "R";
@@ -152,7 +152,7 @@ class TestHostileWindows : public QObject {
                                            : static_cast<receipts::TFrPD &>(w).FaGetFrVendor1),
              receipt ? "FC001" : "FV002");
         typeNumber(w.RxDBCalcEdit1, amount);
-        type(testsupport::codeEdit(w.FaGetCurrency1), "USD");
+        type(testsupport::codeEdit(w.FaGetCurrency1), receipt ? "USD" : "EUR");
         type(w.RxDBCalcEdit2, "35");
         type(testsupport::codeEdit(w.FaGetCompanyBank1), "BBL-01");
         typeSettlementLine(w, receipt ? invoice(2) : import(2), lineAmount);

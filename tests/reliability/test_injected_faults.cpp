@@ -215,8 +215,9 @@ class TestInjectedFaults : public QObject {
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    // A new receipt (payment) of 5 dollars settling 5 of the first invoice
-    // (import document) of the demo: each save settles a little more.
+    // A new receipt of 5 dollars (payment of 5 euros) settling 5 of the first
+    // invoice (the euro import document) of the demo: each save settles a
+    // little more.
     static void fillSettlement(receipts::TFrRc &w, const QString &remark)
     {
         const bool received = w.DocKind == "R";
@@ -226,7 +227,7 @@ class TestInjectedFaults : public QObject {
         type(codeEdit(party), received ? "FC001" : "FV002");
         type(w.FaGetRemark1->editor(), remark);
         type(w.RxDBCalcEdit1, "5");
-        type(codeEdit(w.FaGetCurrency1), "USD");
+        type(codeEdit(w.FaGetCurrency1), received ? "USD" : "EUR"); // the currency of the settled document
         type(w.RxDBCalcEdit2, "35");
         type(w.RxDBCalcEdit4, "1");
         type(codeEdit(w.FaGetCompanyBank1), "BBL-01");

@@ -8,6 +8,7 @@
 #include "WHTaxDocument.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace whtax;
@@ -67,78 +68,136 @@ QString beDate(const QDate &d)
     return QString("%1/%2/%3").arg(d.day(), 2, 10, QChar('0')).arg(d.month(), 2, 10, QChar('0')).arg(d.year() + 543);
 }
 
+QByteArray golden(const QString &name, int year)
+{
+    QFile f(QStringLiteral(FRTRADE_SOURCE_DIR "/tests/whtax/golden/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().replace("{BE}", QByteArray::number(year + 543));
+}
+
+void setColumn(const QString &number, const QString &column, const QVariant &value)
+{
+    data::Params p;
+    p.set("Code", number);
+    p.set("Value", value);
+    db().execute(QString("update HoldingTAX set %1 = :Value where Code = :Code").arg(column), p);
+}
+
 } // namespace
 
-// The monthly e-filing file, checked field by field on a fixture month.
+// The monthly e-filing file, checked against files kept beside the test.
 class TestMonthlyFiling : public QObject {
     Q_OBJECT
 
-    QDate march = QDate(QDate::currentDate().year(), 3, 15);
+    int year = QDate::currentDate().year();
+    QDate march = QDate(year, 3, 15);
+    QDateTime on(int month, int day) const { return QDateTime(QDate(year, month, day), QTime()); }
 
-    // March: two PND 53 certificates, one PND 3; April: one PND 53.
+    // A month of certificates as the window saves them: PND 53 companies
+    // (one with a branch), PND 3 persons with titles, a certificate issued
+    // in February with a line paid in March, a cancelled one and one of April.
     void fixtureMonth()
     {
+        data::Params v;
+        db().execute("insert into Vendor (Code, Name, Blocked, HeadCode, TaxNumber, ThaiIdNo, Address1, Address2, "
+                     "Address3, Province, ZipCode) values ('V005', 'นางสาว สมศรี  ใจดี มีสุข', 'N', 'V005', '', "
+                     "'3101700123452', '99/1 ซอยงามวงศ์วาน 5', 'ตำบลบางกระสอ', 'อำเภอเมืองนนทบุรี', 12, '11000')",
+                     v);
+        // Issued in February: line 2 paid in February, line 5 on 3 March.
+        certificate(QDate(year, 2, 28), "V001", 7, 1, {{"Section40_2b", 300, 3}, {"Section40_5b", 400, 1}},
+                    {{"TypeTax", "ค่าโฆษณา"}, {"Section40_5a", on(3, 3)}});
         certificate(march, "V001", 7, 1, {{"Section40_5b", 1000, 1}, {"Section40_2b", 111.50, 3}},
                     {{"TypeTax", "ค่าขนส่ง"}, {"VBranch", "1"}});
         certificate(march.addDays(2), "V004", 4, 2, {{"Section40_6c", 5000, 3}},
                     {{"Section40_6a", "ค่าจ้างทำของ | งานติดตั้ง"}});
         certificate(march.addDays(5), "V002", 7, 3, {{"Section40_2b", 2500, 5}});
+        certificate(march.addDays(10), "V005", 4, 1, {{"Section40_2b", 12345.67, 3}});
+        const QString cancelled = certificate(march.addDays(6), "V002", 7, 1, {{"Section40_2b", 999, 3}});
+        setColumn(cancelled, "Delflag", "Y");
         certificate(march.addMonths(1), "V001", 7, 1, {{"Section40_5b", 300, 1}});
     }
 
 private slots:
-    void pnd53LinesFieldByField()
+    void goldenFilesInBothEncodings_data()
     {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("PND 53 companies") << 53 << "PND53_march";
+        QTest::newRow("PND 3 persons") << 3 << "PND3_march";
+    }
+    void goldenFilesInBothEncodings()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, file);
         testsupport::TestEnvironment env(1, CertificateMenu);
         fixtureMonth();
-        const MonthlyFiling filing(db(), march.year(), 3, FilingForm::Pnd53);
+        const MonthlyFiling filing(db(), year, 3, form == 3 ? FilingForm::Pnd3 : FilingForm::Pnd53);
         QVERIFY2(filing.problems().isEmpty(), qPrintable(filing.problems().join('\n')));
-        const QString d1 = beDate(march), d3 = beDate(march.addDays(5));
-        const QStringList expected = {
-            // The lines of a certificate in the order of the form: line 2 before line 5.
-            "1|0105540000012|00001||บริษัท ขนส่งไทย จำกัด||1 ถนนพระราม 4 แขวงคลองเตย เขตคลองเตย กรุงเทพมหานคร 10110|" + d1 +
-                "|ค่าธรรมเนียม ค่านายหน้า ตามมาตรา 40 (2)|3.00|111.50|3.35|1",
-            "2|0105540000012|00001||บริษัท ขนส่งไทย จำกัด||1 ถนนพระราม 4 แขวงคลองเตย เขตคลองเตย กรุงเทพมหานคร 10110|" + d1 +
-                "|ค่าขนส่ง|1.00|1000.00|10.00|1",
-            "3|0205550000022|00000||บริษัท ชิปปิ้ง เอ็กซ์เพรส จำกัด||8 ถนนสุขุมวิท ตำบลบางปลาสร้อย อำเภอเมือง ชลบุรี 20000|" + d3 +
-                "|ค่าธรรมเนียม ค่านายหน้า ตามมาตรา 40 (2)|5.00|2500.00|125.00|3",
-        };
-        QCOMPARE(filing.lines(), expected);
-        QCOMPARE(int(filingLayout().size()), 13);
-        for (const QString &line : expected)
-            QCOMPARE(line.split('|').size(), 13);
+        const QByteArray utf8 = golden(file + ".utf8.txt", year), tis = golden(file + ".tis620.txt", year);
+        QVERIFY(!utf8.isEmpty() && !tis.isEmpty());
+        QCOMPARE(QString::fromUtf8(filing.encoded(MonthlyFiling::Utf8)), QString::fromUtf8(utf8));
+        QCOMPARE(filing.encoded(MonthlyFiling::Tis620), tis);
+        QCOMPARE(filing.layout().version, QString("2026.1"));
+        QCOMPARE(int(filing.layout().fields.size()), form == 3 ? 17 : 16);
 
-        // UTF-8 with CRLF line ends.
-        const QByteArray utf8 = filing.encoded(MonthlyFiling::Utf8);
-        QCOMPARE(utf8, (expected.join("\r\n") + "\r\n").toUtf8());
-
-        // TIS-620: one byte a character, Thai letters in 0xA1-0xFB ("บ" is 0xBA).
-        const QByteArray tis = filing.encoded(MonthlyFiling::Tis620);
-        int characters = 0;
-        for (const QString &line : expected)
-            characters += int(line.size()) + 2;
-        QCOMPARE(int(tis.size()), characters);
-        const int firstThai = int(expected.first().indexOf(QString("บริษัท")));
-        QCOMPARE(quint8(tis.at(firstThai)), quint8(0xBA));
-        QCOMPARE(tis.mid(expected.first().size(), 2), QByteArray("\r\n"));
-        QCOMPARE(tis.left(firstThai), expected.first().left(firstThai).toLatin1()); // the ASCII fields as they are
-
-        const QString path = env.filePath("pnd53.txt");
+        const QString path = env.filePath("filing.txt");
         filing.write(path, MonthlyFiling::Tis620);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), tis);
     }
 
-    void pnd3SplitsThePersonsName()
+    // A line is filed in the month it was paid, whatever the certificate's
+    // date; a cancelled certificate is never filed.
+    void linesFiledByTheMonthTheyWerePaid()
     {
         testsupport::TestEnvironment env(1, CertificateMenu);
         fixtureMonth();
-        const MonthlyFiling filing(db(), march.year(), 3, FilingForm::Pnd3);
-        QVERIFY2(filing.problems().isEmpty(), qPrintable(filing.problems().join('\n')));
-        QCOMPARE(filing.lines(),
-                 QStringList{"1|3100500123458|00000|นาย|ประเสริฐ|รับจ้างดี|77 หมู่ 2 ตำบลสันทราย อำเภอสันทราย เชียงใหม่ 50210|" +
-                             beDate(march.addDays(2)) + "|ค่าจ้างทำของ งานติดตั้ง|3.00|5000.00|150.00|2"});
+        const MonthlyFiling february(db(), year, 2, FilingForm::Pnd53);
+        QVERIFY(february.problems().isEmpty());
+        QCOMPARE(february.lineCount(), 1);
+        QVERIFY(february.lines().first().contains(QString("|2802%1|").arg(year + 543)));
+        QVERIFY(february.lines().first().endsWith("|3|300.00|9.00|1"));
+        const MonthlyFiling april(db(), year, 4, FilingForm::Pnd53);
+        QCOMPARE(april.lineCount(), 1);
+        QVERIFY(april.lines().first().endsWith("|1|300.00|3.00|1"));
+        const MonthlyFiling march53(db(), year, 3, FilingForm::Pnd53);
+        for (const QString &line : march53.lines())
+            QVERIFY2(!line.contains("999.00"), qPrintable(line)); // the cancelled certificate
+    }
+
+    // A company replaces the shipped layout with its own file in the
+    // working directory; a layout naming an unknown source is refused.
+    void layoutIsData()
+    {
+        testsupport::TestEnvironment env(1, CertificateMenu);
+        fixtureMonth();
+        QFile own(env.filePath("EFILING_PND53.json"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write(R"({"form": "PND53", "version": "own-1", "separator": ";", "lineEnd": "LF", "fields": [
+            {"source": "taxNumber"}, {"source": "datePaid", "format": "yyyy-MM-dd"},
+            {"source": "amount", "format": "0.00"}, {"source": "certificate"}]})");
+        own.close();
+        const MonthlyFiling filing(db(), year, 4, FilingForm::Pnd53);
+        QCOMPARE(filing.layout().version, QString("own-1"));
+        QCOMPARE(filing.lines().size(), 1);
+        QVERIFY2(QRegularExpression(QString("^0105540000012;%1-04-15;300.00;\\S+$").arg(year))
+                     .match(filing.lines().first())
+                     .hasMatch(),
+                 qPrintable(filing.lines().first()));
+        QVERIFY(filing.encoded(MonthlyFiling::Utf8)
+                    .endsWith(".00;" + filing.lines().first().section(';', 3).toUtf8() + "\n"));
+
+        QVERIFY(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        own.write(R"({"version": "x", "fields": [{"name": "เลขที่", "source": "payeeNumber"}]})");
+        own.close();
+        try {
+            MonthlyFiling(db(), year, 4, FilingForm::Pnd53);
+            QFAIL("a layout with an unknown source was accepted");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("payeeNumber"), e.what());
+        }
     }
 
     void names_data()
@@ -169,12 +228,23 @@ private slots:
         const QString noForm = certificate(march, "V001", 0, 1, {{"Section40_2b", 100, 3}});
         const QString noTaxNumber = certificate(march, "", 7, 1, {{"Section40_2b", 100, 3}}, {{"VName", "ร้านไม่มีเลข"}});
         const QString noPayer = certificate(march, "V002", 7, 0, {{"Section40_2b", 100, 3}});
+        // A payee typed by hand, not in the vendor master: no address parts;
+        // a vendor without its district and post code.
+        const QString notInMaster = certificate(march, "", 7, 1, {{"Section40_2b", 100, 3}},
+                                                {{"VName", "บริษัท ไม่มีที่อยู่ จำกัด"}, {"VTaxNO", "0105550000015"}});
+        const QString partial = certificate(march, "V005", 7, 1, {{"Section40_2b", 100, 3}});
+        db().execute("update Vendor set Address3 = '', ZipCode = '' where Code = 'V005'");
         const QString otherForm = certificate(march, "", 4, 1, {{"Section40_2b", 100, 3}}); // PND 3: not looked at
         const MonthlyFiling filing(db(), march.year(), 3, FilingForm::Pnd53);
+        const QStringList noParts = {
+            notInMaster + ": ผู้ถูกหักภาษี ณ ที่จ่าย \"บริษัท ไม่มีที่อยู่ จำกัด\" ไม่มี ที่อยู่, อำเภอ/เขต, จังหวัด, "
+                          "รหัสไปรษณีย์ ในทะเบียนผู้ขาย",
+            partial + ": ผู้ถูกหักภาษี ณ ที่จ่าย \"นางสาว สมศรี ใจดี มีสุข\" ไม่มี อำเภอ/เขต, รหัสไปรษณีย์ ในทะเบียนผู้ขาย"};
         QCOMPARE(filing.problems(),
                  (QStringList{noForm + ": ไม่ได้เลือกแบบที่ยื่น (ในแบบ)",
                               noTaxNumber + ": ไม่มีเลขประจำตัวผู้เสียภาษีอากร 13 หลัก ของผู้ถูกหักภาษี ณ ที่จ่าย",
-                              noPayer + ": ไม่ได้ระบุผู้จ่ายเงิน (หักภาษี ณ ที่จ่าย, ออกภาษีให้ตลอดไป หรือออกภาษีให้ครั้งเดียว)"}));
+                              noPayer + ": ไม่ได้ระบุผู้จ่ายเงิน (หักภาษี ณ ที่จ่าย, ออกภาษีให้ตลอดไป หรือออกภาษีให้ครั้งเดียว)",
+                              noParts[0], noParts[1]}));
         Q_UNUSED(otherForm);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, filing.encoded(MonthlyFiling::Utf8));
         QVERIFY(!QFile::exists(env.filePath("refused.txt")));
@@ -198,7 +268,7 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll().count("\r\n"), 3);
+        QCOMPARE(f.readAll(), golden("PND53_march.utf8.txt", march.year()));
 
         certificate(march, "V001", 0, 1, {{"Section40_2b", 100, 3}});
         p.start(program, common + QStringList{"--form", "53", "--output", env.filePath("refused.txt")});

@@ -475,10 +475,11 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList fields = QString::fromUtf8(f.readAll()).split('|');
         QCOMPARE(fields.value(1), QString("0105540000012"));
-        QCOMPARE(fields.value(9), QString("3.00"));
-        QCOMPARE(fields.value(10), QString("2000.00"));
-        QCOMPARE(fields.value(11), QString("60.00"));
-        QCOMPARE(fields.value(12), QString("1\r\n"));
+        QCOMPARE(fields.size(), 16); // the shipped PND 53 layout
+        QCOMPARE(fields.value(12), QString("3"));
+        QCOMPARE(fields.value(13), QString("2,000.00"));
+        QCOMPARE(fields.value(14), QString("60.00"));
+        QCOMPARE(fields.value(15), QString("1\r\n"));
 
         // A certificate without a filing form: the month is refused, the dialog stays.
         w->activateWindow();

@@ -10,6 +10,7 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
+#include <QLocale>
 #include <QVector>
 
 namespace deposits {
@@ -134,6 +135,7 @@ void DepositDocument::validate()
         data::SaveChecks::refuse(QStringLiteral("PreNo"), QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(QStringLiteral("PreDate"), QStringLiteral("วันที่"));
+    checks.openPeriod(QStringLiteral("PreDate"));
     checks.existing(m_kind.partyColumn, m_kind.partyCaption, m_kind.partyColumn);
     checks.amount(QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), data::SaveChecks::Positive);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -148,6 +150,7 @@ void DepositDocument::validate()
         data::SaveChecks::refuse(
             QStringLiteral("PreAmount"),
             data::SaveChecks::amountText(QStringLiteral("คิดเป็นเงินบาท"), data::SaveChecks::Positive));
+    refuseBelowUsed();
     if (m_kind.broughtForward)
         return;
     checks.amount(QStringLiteral("PreCharge"), QStringLiteral("หักค่าธรรมเนียมธนาคาร"), data::SaveChecks::NotNegative,
@@ -157,6 +160,49 @@ void DepositDocument::validate()
         data::SaveChecks::refuse(QStringLiteral("PreCharge"),
                                  QStringLiteral("หักค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
     checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
+}
+
+// What live receipts (payments) have used of the saved deposit: a positive
+// amount in the deposit's currency, 0 for a new one.
+double DepositDocument::usedAmount() const
+{
+    const data::DataSet &q = *m_qpre;
+    if (q.isNewRow() || q.value(QStringLiteral("Id")).isNull())
+        return 0;
+    data::Params p;
+    p.set(QStringLiteral("Id"), q.value(QStringLiteral("Id")));
+    const QString sql =
+        m_kind.received ? QStringLiteral("SELECT COALESCE(SUM(d.RcDocAmount), 0) FROM FrRcDt d JOIN FrRCHD h ON h.Id "
+                                         "= d.FrRcHD WHERE upper(d.RcDoctype) = 'P' AND d.RcDocId = :Id AND "
+                                         "COALESCE(h.Delflag, 'N') <> 'Y'")
+                        : QStringLiteral("SELECT COALESCE(SUM(d.PDDocAmount), 0) FROM FrPDDT d JOIN FrPDHD h ON h.Id "
+                                         "= d.FrPDHD WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = :Id AND "
+                                         "COALESCE(h.Delflag, 'N') <> 'Y'");
+    // Deposit lines carry negative amounts.
+    return -data::Money::fromCents(
+        data::Money::toCents(app::TDM::instance().CompanyConnection().scalar(sql, p).toDouble()));
+}
+
+// A deposit that receipts (payments) use keeps its party and currency, and
+// its amount does not go below what they used. The database keeps the same
+// rule inside the transaction (db/company_triggers.sql), so two desks can not
+// cross; this refusal names the field first.
+void DepositDocument::refuseBelowUsed()
+{
+    const data::DataSet &q = *m_qpre;
+    const double used = usedAmount();
+    if (used <= 0)
+        return;
+    const QString usedText = QLocale(QLocale::English).toString(used, 'f', 2);
+    for (const QString &field : {m_kind.partyColumn, QStringLiteral("Currency")})
+        if (q.value(field).toInt() != q.oldValue(field).toInt())
+            data::SaveChecks::refuse(field,
+                                     QStringLiteral("เงินมัดจำนี้ถูกใช้ไปแล้ว %1 เปลี่ยน%2ไม่ได้")
+                                         .arg(usedText, field == QLatin1String("Currency") ? QStringLiteral("สกุลเงิน")
+                                                                                           : m_kind.partyCaption));
+    if (data::Money::toCents(q.value(QStringLiteral("PreAmount")).toDouble()) < data::Money::toCents(used))
+        data::SaveChecks::refuse(QStringLiteral("PreAmount"),
+                                 QStringLiteral("จำนวนเงิน ต้องไม่น้อยกว่ายอดที่ใช้ไปแล้ว %1").arg(usedText));
 }
 
 int DepositDocument::documentId(const QString &number)
@@ -193,6 +239,7 @@ QString DepositDocument::save()
     }
     q.setValue(m_kind.settledColumn, 0);
     const QDate date = q.value(QStringLiteral("PreDate")).toDate();
+    data::SaveChecks(q).openPeriod(QStringLiteral("PreDate")); // read again inside the transaction
     set("PreDate", QDateTime(date, QTime(0, 0)));
     computeDerivedAmounts();
 
@@ -254,6 +301,8 @@ void DepositDocument::cancel(const QString &number)
     const int id = m_qpre->value(QStringLiteral("Id")).toInt();
     const QString no = m_qpre->value(QStringLiteral("PreNo")).toString();
     refuseWhenSettled(id);
+    data::SaveChecks::refuseLockedPeriod(db, m_qpre->value(QStringLiteral("PreDate")).toDate(),
+                                         QStringLiteral("PreDate"));
     m_qpre->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
     dm.AddUserLog(app::LogDeleted, id, no);
     m_qpre->applyUpdates();

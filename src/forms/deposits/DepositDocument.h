@@ -58,7 +58,9 @@ public:
 
     // Checks the document before any save: party, currency and bank codes
     // that resolve, amount, rate and charge in range and of their sign, the
-    // baht amount they give in range, and not a cancelled document. Throws
+    // baht amount they give in range, not a cancelled document, and for a
+    // deposit receipts or payments use: its party and currency unchanged and
+    // its amount not below what they used. Throws
     // data::ValidationError naming the first field that fails.
     void validate();
 
@@ -84,6 +86,8 @@ public:
 private:
     void computeDerivedAmounts();
     void refuseWhenSettled(int id);
+    double usedAmount() const;
+    void refuseBelowUsed();
 
     DepositKind m_kind;
     std::unique_ptr<data::DataSet> m_qpre;

@@ -7,6 +7,7 @@
 #include "DmConfig.h"
 #include "KeyPreview.h"
 #include "Prompter.h"
+#include "TableExporter.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -91,6 +92,7 @@ TFrSearch::TFrSearch(QWidget *parent) : QDialog(parent), Sort(&sharedSort())
     MainLayout->addWidget(DgSearch, 1);
 
     ButtonLayout = addChoiceButtons(this, MainLayout, &BtOk, &BtCancel);
+    ExportButton::add(this, ButtonLayout, DgSearch->columnsProxy()); // the list as shown, to a spreadsheet
 
     connect(BtSearch, &QPushButton::clicked, this, [this] { BtSearchClick(); });
     connect(BtOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });

@@ -826,6 +826,20 @@ TFrSearchWHTAX::TFrSearchWHTAX(QWidget *parent) : TFrSearch(parent)
                           {QStringLiteral("HoldingTotal"), QStringLiteral("ภาษี"), 80, money}});
 }
 
+void TFrSearchWHTAX::showPaymentLink()
+{
+    QSearch->SQL = {QStringLiteral("Select Id, Code, WhTaxDate, Total, HoldingTotal, VName, (Select P.PdNo From "
+                                   "FrMiscPdHd P Where P.Id = HoldingTAX.MiscPdId) PdNo, Delflag From HoldingTAX"),
+                    QStringLiteral("Where (code like :getcode ESCAPE '\\')")};
+    DgSearch->setColumns({{QStringLiteral("Code"), QStringLiteral("เลขที่"), 90},
+                          {QStringLiteral("WhTaxDate"), QStringLiteral("วันที่"), 75},
+                          {QStringLiteral("VName"), QStringLiteral("ชื่อ"), 180},
+                          {QStringLiteral("Total"), QStringLiteral("ยอดเงิน"), 80, money},
+                          {QStringLiteral("HoldingTotal"), QStringLiteral("ภาษี"), 80, money},
+                          {QStringLiteral("PdNo"), QStringLiteral("ใบสำคัญจ่าย"), 100},
+                          {QStringLiteral("Delflag"), QStringLiteral("ยกเลิก"), 45}});
+}
+
 void TFrSearchWHTAX::BtSearchClick()
 {
     QSearch->setParam(QStringLiteral("getcode"), startsWith(Code->text()));

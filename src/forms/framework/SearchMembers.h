@@ -230,6 +230,9 @@ class TFrSearchWHTAX : public TFrSearch {
 public:
     explicit TFrSearchWHTAX(QWidget *parent = nullptr);
     void BtSearchClick() override;
+    // Also lists the payment that issued each certificate and whether it
+    // was cancelled with it (the table has the columns MiscPdId and Delflag).
+    void showPaymentLink();
 };
 
 } // namespace framework

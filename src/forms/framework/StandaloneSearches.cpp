@@ -8,6 +8,7 @@
 #include "KeyPreview.h"
 #include "LikePattern.h"
 #include "LookupFrames.h"
+#include "TableExporter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ TFrPickDialog::TFrPickDialog(QWidget *parent) : QDialog(parent)
     ListData->setFitsContent(true);
     ListData->setDataModel(Query);
     connect(ListData, &QAbstractItemView::doubleClicked, this, [this] { done(Accepted); });
+    ExportButton::addKey(this, ListData->columnsProxy()); // Ctrl+E: the list to a spreadsheet
     Preview = new KeyPreview(this, [this](QKeyEvent *e, QWidget *focused) { return FormKeyDown(e, focused); });
 }
 

@@ -48,9 +48,9 @@ TFrApPaid::TFrApPaid(QWidget *parent)
     : TFrForm(parent), m_document(std::make_unique<MiscPayDocument>()),
       m_showPrintDialog(&printing::TFrDocPrintForm::showFor)
 {
-    m_openCertificate = [this](double presetRate) {
+    m_openCertificate = [this](double presetRate, int paymentId) {
         const PaymentRights &r = m_document->rights();
-        whtax::TFrWHTax::openForPayment(this, presetRate, {r.canAdd, r.canModify, r.canDelete});
+        whtax::TFrWHTax::openForPayment(this, presetRate, {r.canAdd, r.canModify, r.canDelete}, paymentId);
     };
     m_openPurchaseTax = [this] {
         TFrGetPurcTax dialog(m_document.get(), this);
@@ -644,8 +644,9 @@ void TFrApPaid::AcWhTaxExecute()
 {
     if (!AcWhTax->isEnabled())
         return;
-    // The rate as a fraction, not rounded: 1.5 percent is 0.015.
-    m_openCertificate(m_document->whtRate() / 100.0);
+    // The rate as a fraction, not rounded: 1.5 percent is 0.015. A saved
+    // payment opens its own certificate.
+    m_openCertificate(m_document->whtRate() / 100.0, m_document->isNew() ? -1 : m_document->documentId());
 }
 
 // ---- save and cancel ---------------------------------------------------------
@@ -702,7 +703,7 @@ void TFrApPaid::AcSaveExecute()
     const double rate = m_document->whtRate();
     m_showPrintDialog(number, year, DocumentCode);
     if (withholding && app::TDM::instance().Confirm(QStringLiteral("พิมพ์ใบหัก ณ ที่จ่าย ?")))
-        m_openCertificate(rate / 100.0);
+        m_openCertificate(rate / 100.0, m_document->savedId());
     AcNewExecute();
 }
 

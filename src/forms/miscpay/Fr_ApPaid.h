@@ -106,7 +106,9 @@ public:
     // (tests replace them).
     using PrintDialogShower = std::function<void(const QString &docNo, int docYear, const QString &printCode)>;
     void setPrintDialogShower(PrintDialogShower shower) { m_showPrintDialog = std::move(shower); }
-    using CertificateOpener = std::function<void(double presetRate)>;
+    // The certificate window for a payment: its rate as a fraction and its
+    // Id (-1 for a payment not saved yet).
+    using CertificateOpener = std::function<void(double presetRate, int paymentId)>;
     void setCertificateOpener(CertificateOpener opener) { m_openCertificate = std::move(opener); }
     using PurchaseTaxOpener = std::function<void()>;
     void setPurchaseTaxOpener(PurchaseTaxOpener opener) { m_openPurchaseTax = std::move(opener); }

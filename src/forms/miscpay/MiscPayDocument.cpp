@@ -6,7 +6,9 @@
 #include "DmConfig.h"
 #include "DocumentTransaction.h"
 #include "Money.h"
+#include "SaveChecks.h"
 #include "Utility.h"
+#include "WHTaxDocument.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -82,6 +84,18 @@ const char *const ChangedByOtherText = "เอกสารนี้ถูกแ�
 [[noreturn]] void refuse(const QString &message, const QString &field = {}, int line = -1)
 {
     throw PaymentRefused(Refusal{message, field, line});
+}
+
+// The account period of the day is open, read inside the caller's transaction.
+void refuseLockedPeriod(data::Connection &db, const QDate &day)
+{
+    try {
+        data::SaveChecks::refuseLockedPeriod(db, day, QStringLiteral("PdDate"));
+    } catch (const PaymentRefused &) {
+        throw;
+    } catch (const data::ValidationError &e) {
+        refuse(e.message(), e.field());
+    }
 }
 
 bool isBlank(const QVariant &v)
@@ -552,6 +566,13 @@ void MiscPayDocument::checkComplete()
         refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสค่าใช้จ่ายค้างจ่าย"), QStringLiteral("Expense"));
     checkAmountLimits();
     checkLines();
+    // Discount and excess settle satang differences only.
+    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
+    for (const char *f : {"Discount", "OverAmount"}) {
+        const QString field = QString::fromLatin1(f);
+        if (cents(hd.value(field)) > data::Money::toCents(tolerance))
+            refuse(data::SaveChecks::toleranceText(moneyCaption(field), tolerance), field);
+    }
     if (m_isNew && !numbersAutomatically()) {
         const SubTypeNumbering::Series s = series();
         if (!ManualNumbering && !s.found)
@@ -624,6 +645,9 @@ QString MiscPayDocument::save()
         }
         hd.setValue(QStringLiteral("ChqAmount"), 0);
         const QDateTime paidOn = dayOnly(hd.value(QStringLiteral("PdDate")));
+        refuseLockedPeriod(db, paidOn.date());
+        if (!m_isNew) // moving a payment out of a locked month changes that month
+            refuseLockedPeriod(db, hd.oldValue(QStringLiteral("PdDate")).toDateTime().date());
         hd.setValue(QStringLiteral("PdDate"), paidOn);
         hd.setValue(QStringLiteral("Total"), pdTotal());
 
@@ -692,6 +716,7 @@ void MiscPayDocument::cancel()
     const QString number = m_hd->oldValue(QStringLiteral("PdNo")).toString();
     db.startTransaction();
     try {
+        refuseLockedPeriod(db, m_hd->oldValue(QStringLiteral("PdDate")).toDateTime().date());
         recheckStoredState(id);
         dm.DelGLOnCancel(id, number.trimmed());
         data::Params p;
@@ -700,6 +725,8 @@ void MiscPayDocument::cancel()
                                       "Posted <> 'Y'"),
                        p) != 1)
             refuse(QString::fromUtf8(ChangedByOtherText));
+        // Its certificates go with it: never filed nor printed as live again.
+        whtax::WHTaxDocument::cancelForPayment(db, id);
         dm.AddUserLog(app::LogDeleted, id, number);
         db.commit();
     } catch (...) {

@@ -128,6 +128,7 @@ void TFrRc::buildControls(const QString &layoutKind)
 
     connectHeaderHandlers();
     connect(FaGetCurrency1, &TFaFrame::exited, this, &TFrRc::FaGetCurrency1CurrencyExit);
+    connect(FaGetFrCustomer1, &TFaFrame::exited, this, &TFrRc::partyExit);
     connect(RxDBCalcEdit1, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit1Exit);
     connect(RxDBCalcEdit6, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit6Exit);
     connect(RxDBCalcEdit7, &CalcEdit::exited, this, &TFrRc::RxDBCalcEdit7Exit);
@@ -151,7 +152,10 @@ void TFrRc::buildControls(const QString &layoutKind)
     connect(DBDGT, &DocumentGrid::lineDeleted, this, [this] { recomputeTotals(); });
 }
 
-TFrPD::TFrPD(QWidget *parent) : TFrRc(QStringLiteral("P"), parent), FaGetFrVendor1(addVendorFrame()) {}
+TFrPD::TFrPD(QWidget *parent) : TFrRc(QStringLiteral("P"), parent), FaGetFrVendor1(addVendorFrame())
+{
+    connect(FaGetFrVendor1, &TFaFrame::exited, this, &TFrRc::partyExit);
+}
 
 // ---- kind and bindings ---------------------------------------------------------
 
@@ -282,6 +286,8 @@ void TFrRc::FaGetDocNo1DocNoExit()
     m_document->refreshDescriptions();
     m_document->QDT().first();
     m_document->edit();
+    m_linesParty = q.value(k.party);
+    m_linesCurrency = q.value(QStringLiteral("Currency"));
     setDocumentControlsEnabled(true);
     showCurrencyCode();
     recomputeTotals();
@@ -312,8 +318,40 @@ void TFrRc::FaGetDocNo1BtSearchClick()
     }
 }
 
+bool TFrRc::confirmKeyChange(const QString &field, const QString &caption, QVariant *kept)
+{
+    data::DataSet &q = m_document->QHD();
+    const QVariant now = q.value(field);
+    const bool same = now.isNull() == kept->isNull() && (now.isNull() || now.toInt() == kept->toInt());
+    if (same)
+        return true;
+    if (m_document->hasLineDocuments()) {
+        // The lines settle documents of the party and currency they were
+        // taken for; they can not stay under another one.
+        if (!app::Prompter::instance().confirm(
+                QStringLiteral("เปลี่ยน%1 รายการที่ป้อนไว้ทั้งหมดจะถูกลบ\rต้องการเปลี่ยน%1หรือไม่").arg(caption))) {
+            q.setValue(field, *kept);
+            return false;
+        }
+        m_document->clearLines();
+        recomputeTotals();
+    }
+    *kept = now;
+    return true;
+}
+
+void TFrRc::partyExit()
+{
+    if (!m_document || !m_chosen)
+        return;
+    confirmKeyChange(m_document->kind().party,
+                     m_document->kind().receipt ? QStringLiteral("ลูกค้า") : QStringLiteral("เจ้าหนี้"), &m_linesParty);
+}
+
 void TFrRc::FaGetCurrency1CurrencyExit()
 {
+    if (m_document && m_chosen)
+        confirmKeyChange(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), &m_linesCurrency);
     showCurrencyCode();
 }
 

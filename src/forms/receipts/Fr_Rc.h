@@ -39,6 +39,9 @@ public:
     void FaGetDocNo1DocNoExit() override;
     void FaGetDocNo1BtSearchClick() override;
     void FaGetCurrency1CurrencyExit();
+    // Leaving the party: a party other than the one the lines were taken
+    // for asks before it clears the lines (No puts the party back).
+    void partyExit();
     void RxDBCalcEdit1Exit();
     void RxDBCalcEdit2Exit() override;
     void RxDBCalcEdit4Exit() override;
@@ -67,10 +70,15 @@ private:
     void showCurrencyCode();
     void setDocumentControlsEnabled(bool enabled);
     void showRefusal(const data::ValidationError &error);
+    // A header key the lines depend on (party, currency) changed from kept:
+    // asks, then clears the lines and keeps the new value, or puts the kept
+    // one back. Returns whether the change stands.
+    bool confirmKeyChange(const QString &field, const QString &caption, QVariant *kept);
 
     std::unique_ptr<SettlementDocument> m_document;
     bool m_chosen = false; // a document number was accepted
     bool m_canSave = false, m_canDelete = false;
+    QVariant m_linesParty, m_linesCurrency; // what the lines on screen were taken for
 };
 
 // The payment window: money paid to a foreign vendor for import documents

@@ -10,7 +10,7 @@
 #include "Utility.h"
 #include "ValidationError.h"
 
-#include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -332,6 +332,22 @@ void SettlementDocument::refreshDescriptions()
     }
 }
 
+bool SettlementDocument::hasLineDocuments() const
+{
+    for (int r = 0; r < m_qdt->recordCount(); ++r)
+        if (!m_qdt->value(r, m_kind.lineDocId).isNull())
+            return true;
+    return false;
+}
+
+void SettlementDocument::clearLines()
+{
+    while (m_qdt->recordCount() > 0) {
+        m_qdt->setCurrentRow(m_qdt->recordCount() - 1);
+        m_qdt->deleteCurrent();
+    }
+}
+
 bool SettlementDocument::hasLinesToSave() const
 {
     return m_qdt->recordCount() > 0 && !m_qdt->value(0, QStringLiteral("DocNo")).toString().trimmed().isEmpty();
@@ -351,6 +367,7 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารถูกยกเลิกแล้ว"));
     const data::SaveChecks checks(q);
     checks.required(m_kind.date, QStringLiteral("วันที่"));
+    checks.openPeriod(m_kind.date);
     checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
     checks.amount(m_kind.amount, QStringLiteral("จำนวนเงิน"), data::SaveChecks::NotNegative, true);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -369,8 +386,6 @@ void SettlementDocument::validate()
         data::SaveChecks::refuse(m_kind.charge, QStringLiteral("ค่าธรรมเนียมธนาคาร ต้องไม่เกินจำนวนเงินที่คิดเป็นเงินบาท"));
     if (money)
         checks.existing(QStringLiteral("CompanyBank"), QStringLiteral("ธนาคาร"), QStringLiteral("CompanyBank"));
-    checks.amount(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), data::SaveChecks::NotNegative, true);
-    checks.amount(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), data::SaveChecks::NotNegative, true);
 
     // Lines with a type need their document and an amount of the document's
     // sign: positive on an invoice or import document, negative on a deposit.
@@ -393,8 +408,15 @@ void SettlementDocument::validate()
         if (!deposit && amount < 0)
             refuseLine(r, m_kind.lineSettled, line + m_kind.settledCaption + QStringLiteral(" ต้องมากกว่าศูนย์"));
     }
+    // Discount and excess settle satang differences between the money and
+    // the lines, no more.
+    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
+    checks.withinTolerance(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), tolerance);
+    checks.withinTolerance(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), tolerance);
     if (!isBalanced())
         data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
+    m_keptLines.clear();
+    checkSettledDocuments(false);
 }
 
 // The figures the ledger reads are derived from the entered ones here,
@@ -431,48 +453,68 @@ void SettlementDocument::prepareLines(int headerId)
     }
 }
 
-// Inside the save transaction, after the lines are written: every document
-// the lines settle is read again with all live lines of every receipt (or
-// payment) that settle it, this one's included and another desk's saved
-// meanwhile, and the save is refused when they take it past its total.
-void SettlementDocument::refuseOverSettlement()
+// Every document the lines settle is read again: it must be there and live,
+// of the header's party and currency. With the sums (inside the save
+// transaction, after the lines are written), every live line of every
+// receipt (or payment) that settles it is added up, this one's included and
+// another desk's saved meanwhile, and the save is refused when they take it
+// past its total. A refusal names the first line of the document.
+void SettlementDocument::checkSettledDocuments(bool withSums)
 {
     data::Connection &db = app::TDM::instance().CompanyConnection();
     data::DataSet &d = *m_qdt;
-    QMap<QPair<QString, int>, int> seen; // (type, id) -> first line
+    const data::DataSet &q = *m_qhd;
+    // Each settled document once, with its first line, in line order.
+    QList<QPair<QPair<QString, int>, int>> seen;
+    QSet<QPair<QString, int>> known;
     for (int r = 0; r < d.recordCount(); ++r) {
-        const QPair<QString, int> key(d.value(r, m_kind.lineType).toString().trimmed().toUpper(),
-                                      d.value(r, m_kind.lineDocId).toInt());
-        if (!seen.contains(key))
-            seen.insert(key, r);
+        const QString type = d.value(r, m_kind.lineType).toString().trimmed().toUpper();
+        if (type.isEmpty() || d.value(r, m_kind.lineDocId).isNull())
+            continue;
+        const QPair<QString, int> key(type, d.value(r, m_kind.lineDocId).toInt());
+        if (!known.contains(key)) {
+            known.insert(key);
+            seen.append({key, r});
+        }
     }
     const QString settledSum =
         QStringLiteral("SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE upper(d.%5) = :Type "
                        "AND d.%6 = :Id AND h.Delflag <> 'Y'")
             .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
                  m_kind.lineDocId);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        const QString type = it.key().first;
+    const int party = q.value(m_kind.party).toInt();
+    const int currency = q.value(QStringLiteral("Currency")).toInt();
+    for (const auto &[key, row] : std::as_const(seen)) {
+        const QString type = key.first;
         const bool deposit = m_kind.isDepositType(type);
         QString sql;
         if (type == QLatin1String("I"))
-            sql = QStringLiteral("SELECT IvNo, Total, DelFlag FROM EXIVHD WHERE Id = :Id");
+            sql = QStringLiteral("SELECT IvNo, Total, DelFlag, FrCustomer, Currency FROM EXIVHD WHERE Id = :Id");
         else if (type == QLatin1String("M"))
-            sql = QStringLiteral("SELECT ImNo, Total, DelFlag FROM IMHD WHERE Id = :Id");
+            sql = QStringLiteral("SELECT ImNo, Total, DelFlag, FrVendor, Currency FROM IMHD WHERE Id = :Id");
         else
-            sql = QStringLiteral("SELECT PreNo, PreAmount, DelFlag FROM %1 WHERE Id = :Id")
-                      .arg(m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"));
+            sql = QStringLiteral("SELECT PreNo, PreAmount, DelFlag, %1, Currency FROM %2 WHERE Id = :Id")
+                      .arg(m_kind.party, m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"));
         data::Params p;
-        p.set(QStringLiteral("Id"), it.key().second);
+        p.set(QStringLiteral("Id"), key.second);
         p.set(QStringLiteral("Type"), type);
         QStringList names;
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
-        const int row = it.value();
         const int shownRow = m_keptLines.value(row, row); // the line as the grid shows it after the rollback
+        const QString line = QStringLiteral("รายการที่ %1: ").arg(shownRow + 1);
         const QString docNo = d.value(row, QStringLiteral("DocNo")).toString().trimmed();
-        if (!found || doc.value(2).toString().trimmed() == QLatin1String("Y"))
-            refuseLine(shownRow, QStringLiteral("DocNo"), QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
+        if (!found || doc.value(2).toString().trimmed().toUpper() == QLatin1String("Y"))
+            refuseLine(shownRow, QStringLiteral("DocNo"),
+                       line + QStringLiteral("เอกสาร %1 ถูกยกเลิกแล้ว บันทึกไม่ได้").arg(docNo));
+        if (doc.value(3).toInt() != party)
+            refuseLine(shownRow, QStringLiteral("DocNo"),
+                       line + QStringLiteral("เอกสาร %1 ไม่ใช่ของ%2ในหัวเอกสาร บันทึกไม่ได้").arg(docNo, m_kind.partyCaption));
+        if (doc.value(4).toInt() != currency)
+            refuseLine(shownRow, QStringLiteral("DocNo"),
+                       line + QStringLiteral("เอกสาร %1 เป็นสกุลเงินอื่น ไม่ตรงกับสกุลเงินในหัวเอกสาร บันทึกไม่ได้").arg(docNo));
+        if (!withSums)
+            continue;
         const qint64 total = data::Money::toCents(doc.value(1).toDouble());
         // Deposit lines carry negative amounts: the deposit is used up when
         // they reach -PreAmount.
@@ -495,6 +537,7 @@ QString SettlementDocument::save()
 
     computeDerivedAmounts();
     const QDate date = q.value(m_kind.date).toDate();
+    data::SaveChecks(q).openPeriod(m_kind.date); // read again inside the transaction
     q.setValue(m_kind.date, QDateTime(date, QTime(0, 0)));
     QString number;
     int headerId = 0;
@@ -516,7 +559,7 @@ QString SettlementDocument::save()
     }
     prepareLines(headerId);
     m_qdt->applyUpdates();
-    refuseOverSettlement();
+    checkSettledDocuments(true);
     if (dm.AutoGenGL()) {
         data::Params p;
         p.set(QStringLiteral("@DocId"), headerId);
@@ -543,6 +586,7 @@ void SettlementDocument::cancel()
     if (m_qhd->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
         return;
     data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
+    data::SaveChecks::refuseLockedPeriod(db, m_qhd->value(m_kind.date).toDate(), m_kind.date);
     dm.AddUserLog(app::LogDeleted, id, number);
     m_qhd->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
     m_qhd->applyUpdates();

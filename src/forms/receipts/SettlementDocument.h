@@ -98,24 +98,34 @@ public:
     // Every line's Description from its document's date, as loading does.
     void refreshDescriptions();
 
+    // Some line names a document it settles.
+    bool hasLineDocuments() const;
+    // Removes every line (a saved document's lines go at its next save).
+    void clearLines();
+
     // The first line: empty when there is none or its number is blank.
     bool hasLinesToSave() const;
 
     // Checks the document before its save transaction; throws
-    // data::ValidationError naming the first field that fails. A line's
-    // refusal names a line column; refusedLine() then says which line.
+    // data::ValidationError naming the first field that fails: the header,
+    // discount and excess within the company's tolerance, the lines and the
+    // balance, and every settled document live, of the header's party and
+    // currency. A line's refusal names a line column; refusedLine() then
+    // says which line.
     void validate();
     int refusedLine() const { return m_refusedLine; }
 
     // Validates, then saves in one transaction: zeros for empty amounts, the
-    // derived amounts recomputed, the number drawn for a new header, user
-    // log, header, lines without a type dropped and the rest renumbered,
-    // each settled document re-read and refused when the lines take it past
-    // its total, the ledger posting when AutoGenGL is "Y". Returns the
-    // number. On failure everything is rolled back and the edits stay.
+    // derived amounts recomputed, the account period of the date (and of the
+    // stored date) read and refused when locked, the number drawn for a new
+    // header, user log, header, lines without a type dropped and the rest
+    // renumbered, each settled document re-read and refused when it is not
+    // live, of another party or currency, or when the lines take it past its
+    // total, the ledger posting when AutoGenGL is "Y". Returns the number.
+    // On failure everything is rolled back and the edits stay.
     QString save();
-    // Cancels the saved document on screen in one transaction: user log,
-    // Delflag "Y" (the settled documents open again) and its vouchers removed
+    // Cancels the saved document on screen in one transaction (refused in a
+    // locked account period): user log, Delflag "Y" (the settled documents open again) and its vouchers removed
     // when AutoGenGL is "Y". A new document cannot be cancelled.
     void cancel();
 
@@ -125,7 +135,7 @@ public:
 private:
     void computeDerivedAmounts();
     void prepareLines(int headerId);
-    void refuseOverSettlement();
+    void checkSettledDocuments(bool withSums);
     [[noreturn]] void refuseLine(int row, const QString &field, const QString &message);
 
     SettlementKind m_kind;

@@ -1,8 +1,13 @@
 #include "Fr_EFiling.h"
 
+#include "FilingAttachment.h"
+#include "Fr_DocPrintForm.h"
+
 #include "Dm.h"
 #include "MonthlyFiling.h"
+#include "MonthlyReportExport.h"
 #include "Prompter.h"
+#include "TableExporter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,6 +54,22 @@ TFrEFiling::TFrEFiling(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("แฟ้ม"), file);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
+    BtAttachment = new QPushButton(QStringLiteral("พิมพ์ใบแนบ"), this);
+    BtAttachment->setObjectName(QStringLiteral("BtAttachment"));
+    BtAttachment->setAutoDefault(false);
+    BtPurchaseTax = new QPushButton(QStringLiteral("รายงานภาษีซื้อ"), this);
+    BtPurchaseTax->setObjectName(QStringLiteral("BtPurchaseTax"));
+    BtPurchaseTax->setAutoDefault(false);
+    BtExportAttachment = new QPushButton(QStringLiteral("ส่งออกใบแนบ"), this);
+    BtExportAttachment->setObjectName(QStringLiteral("BtExportAttachment"));
+    BtExportAttachment->setAutoDefault(false);
+    BtExportPurchaseTax = new QPushButton(QStringLiteral("ส่งออกภาษีซื้อ"), this);
+    BtExportPurchaseTax->setObjectName(QStringLiteral("BtExportPurchaseTax"));
+    BtExportPurchaseTax->setAutoDefault(false);
+    buttons->addWidget(BtAttachment);
+    buttons->addWidget(BtPurchaseTax);
+    buttons->addWidget(BtExportAttachment);
+    buttons->addWidget(BtExportPurchaseTax);
     buttons->addStretch();
     BtOK = new QPushButton(QStringLiteral("ส่งออก"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
@@ -65,6 +86,52 @@ TFrEFiling::TFrEFiling(QWidget *parent) : QDialog(parent)
     connect(BtBrowse, &QPushButton::clicked, this, &TFrEFiling::BtBrowseClick);
     connect(BtOK, &QPushButton::clicked, this, &TFrEFiling::BtOKClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtAttachment, &QPushButton::clicked, this, &TFrEFiling::BtAttachmentClick);
+    connect(BtPurchaseTax, &QPushButton::clicked, this, &TFrEFiling::BtPurchaseTaxClick);
+    connect(BtExportAttachment, &QPushButton::clicked, this,
+            [this] { exportReport(FilingAttachment::printCode(FilingForm(CbForm->currentData().toInt()))); });
+    connect(BtExportPurchaseTax, &QPushButton::clicked, this, [this] { exportReport(QStringLiteral("PURCTAX")); });
+    registerFilingProcedures();
+}
+
+namespace {
+
+// A report of a month through the print dialog: the month is the document
+// number ("MM/yyyy"); nothing is posted, so no voucher follows.
+void printMonth(const QDate &month, const QString &printCode)
+{
+    printing::TFrDocPrintForm dialog;
+    dialog.OpensVoucher = false;
+    dialog.run(FilingAttachment::monthNumber(month), month.year(), printCode);
+}
+
+} // namespace
+
+void TFrEFiling::BtAttachmentClick()
+{
+    printMonth(EdtMonth->date(), FilingAttachment::printCode(FilingForm(CbForm->currentData().toInt())));
+}
+
+void TFrEFiling::BtPurchaseTaxClick()
+{
+    printMonth(EdtMonth->date(), QStringLiteral("PURCTAX"));
+}
+
+void TFrEFiling::exportReport(const QString &printCode)
+{
+    const QDate month = EdtMonth->date();
+    const QString path = framework::ExportButton::chooseFile(
+        this,
+        QDir::current().filePath(printCode + month.toString(QStringLiteral("_yyyyMM")) + QStringLiteral(".xlsx")));
+    if (path.isEmpty())
+        return;
+    app::Prompter &prompter = app::Prompter::instance();
+    try {
+        const int rows = MonthlyReportExport::write(app::TDM::instance().CompanyConnection(), printCode, month, path);
+        prompter.message(QStringLiteral("ส่งออกแฟ้ม %1 แล้ว %2 รายการ").arg(path).arg(rows));
+    } catch (const std::exception &e) {
+        prompter.message(QString::fromStdString(e.what()), app::Prompter::Warning);
+    }
 }
 
 void TFrEFiling::suggestFileName()

@@ -23,9 +23,15 @@ public:
     QComboBox *CbEncoding; // TIS-620, UTF-8
     QLineEdit *EdtFile;
     QPushButton *BtBrowse, *BtOK, *BtCancel;
+    QPushButton *BtAttachment;                             // the printed attachment of the month and form
+    QPushButton *BtPurchaseTax;                            // the purchase-tax report of the month
+    QPushButton *BtExportAttachment, *BtExportPurchaseTax; // the same two to a spreadsheet
 
     void BtBrowseClick();
     void BtOKClick();
+    void BtAttachmentClick();
+    void BtPurchaseTaxClick();
+    void exportReport(const QString &printCode);
 
 private:
     void suggestFileName();

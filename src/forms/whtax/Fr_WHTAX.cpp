@@ -94,10 +94,12 @@ TFrWHTax::TFrWHTax(QWidget *parent)
 
 TFrWHTax::~TFrWHTax() = default;
 
-CertificateResult TFrWHTax::openForPayment(QWidget *parent, double presetRate, const CertificateRights &rights)
+CertificateResult TFrWHTax::openForPayment(QWidget *parent, double presetRate, const CertificateRights &rights,
+                                           int paymentId)
 {
     TFrWHTax window(parent);
     window.PresetRate = presetRate;
+    window.PaymentId = paymentId;
     window.setRights(rights);
     window.execModal();
     return window.lastSaved();
@@ -476,9 +478,13 @@ void TFrWHTax::showLoaded()
     DocNo->setText(isNew ? m_document->QWHTax().value(QStringLiteral("Code")).toString() : m_document->loadedNumber());
     setNumberEntryEnabled(isNew);
     AcDel->setEnabled(!isNew && rights.canDelete);
-    AcSave->setEnabled(isNew ? rights.canAdd : rights.canModify);
+    AcSave->setEnabled((isNew ? rights.canAdd : rights.canModify) && !m_document->isCancelled());
     followFlags();
-    documentChosen(missingEditRight(isNew, rights.canAdd, rights.canModify), {&m_document->QWHTax()});
+    if (m_document->isCancelled())
+        app::Prompter::instance().message(QStringLiteral("หนังสือรับรองนี้ถูกยกเลิกพร้อมใบสำคัญจ่ายแล้ว"), app::Prompter::Warning);
+    const QString readOnly = m_document->isCancelled() ? QStringLiteral("อ่านอย่างเดียว : หนังสือรับรองนี้ถูกยกเลิกแล้ว")
+                                                       : missingEditRight(isNew, rights.canAdd, rights.canModify);
+    documentChosen(readOnly, {&m_document->QWHTax()});
 }
 
 void TFrWHTax::loadNumber(const QString &number)
@@ -535,9 +541,16 @@ void TFrWHTax::FormShow()
     if (!m_rightsGiven)
         m_document->setRights(CertificateRights::ofSession());
     m_document->PresetRate = PresetRate;
+    m_document->PaymentId = PaymentId;
     m_document->readNumbering();
     prepareMenus();
     AcNewExecute();
+    // A saved payment opens the certificate it issued, not an empty one.
+    const QString issued = WHTaxDocument::certificateOfPayment(app::TDM::instance().CompanyConnection(), PaymentId);
+    if (!issued.isEmpty()) {
+        loadNumber(issued);
+        DBDate->setFocus();
+    }
 }
 
 void TFrWHTax::AcNewExecute()
@@ -601,6 +614,8 @@ void TFrWHTax::SBtnGetCodeClick()
     if (!SBtnGetCode->isEnabled())
         return;
     TFrSearchWHTAX dialog(this);
+    if (m_document->hasColumn(QStringLiteral("MiscPdId")) && m_document->hasColumn(QStringLiteral("Delflag")))
+        dialog.showPaymentLink();
     dialog.DelTable = QStringLiteral("HoldingTAX");
     dialog.ReturnField = QStringLiteral("Code");
     if (dialog.exec() == QDialog::Accepted) {
@@ -669,6 +684,9 @@ void TFrWHTax::AcSaveExecute()
     }
     for (const SaveWarning &w : m_document->warnings())
         app::Prompter::instance().message(w.message, app::Prompter::Warning);
+    const QString mismatch = m_document->paymentMismatch();
+    if (!mismatch.isEmpty() && !app::TDM::instance().Confirm(mismatch))
+        return;
     if (!app::TDM::instance().Confirm(app::TDMConfig::instance().SavePrompt))
         return;
     QString number;

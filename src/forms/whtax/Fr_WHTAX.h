@@ -47,12 +47,16 @@ public:
 
     // Opens a window for a payment: preset rate as a fraction (0.03 for 3
     // percent, 0 for none; pass the payment's rate / 100 unrounded, 1.5
-    // percent is 0.015), the payment window's rights; shows it modally
-    // and returns the certificate saved last.
-    static CertificateResult openForPayment(QWidget *parent, double presetRate, const CertificateRights &rights);
+    // percent is 0.015), the payment window's rights and the payment's Id
+    // (-1 when it is not saved); shows it modally and returns the
+    // certificate saved last. A saved payment's certificate is opened, a
+    // new one records the payment.
+    static CertificateResult openForPayment(QWidget *parent, double presetRate, const CertificateRights &rights,
+                                            int paymentId = -1);
 
     // Set before the window is shown.
     double PresetRate = 0;
+    int PaymentId = -1;
     void setRights(const CertificateRights &rights);
     // Shows the window modally and returns when it was closed.
     void execModal();

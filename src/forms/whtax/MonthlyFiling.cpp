@@ -2,78 +2,32 @@
 
 #include "Connection.h"
 #include "DataSet.h"
+#include "Dialect.h"
 #include "IncomeLines.h"
+#include "StoredDate.h"
 #include "TaxNumber.h"
-#include "Utility.h"
 #include "WHTaxDocument.h"
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
-#include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace whtax {
 
 namespace {
 
-// What the file says a line's income is, by line of the certificate;
-// lines 5, 6 and 7 say what the certificate itself names.
-const char *const IncomeTexts[IncomeLineCount] = {
-    "เงินเดือน ค่าจ้าง เบี้ยเลี้ยง โบนัส ตามมาตรา 40 (1)",
-    "ค่าธรรมเนียม ค่านายหน้า ตามมาตรา 40 (2)",
-    "ค่าแห่งลิขสิทธิ์ ตามมาตรา 40 (3)",
-    "ค่าดอกเบี้ย ตามมาตรา 40 (4) ก",
-    "เงินปันผล จากกิจการที่เสียภาษีร้อยละ 30",
-    "เงินปันผล จากกิจการที่เสียภาษีร้อยละ 25",
-    "เงินปันผล จากกิจการที่เสียภาษีร้อยละ 20",
-    "เงินปันผล จากกิจการที่เสียภาษีอัตราอื่น",
-    "เงินปันผล จากกิจการที่ได้รับยกเว้นภาษี",
-    "เงินปันผล จากกำไรส่วนที่ได้รับยกเว้นภาษี",
-    "เงินได้ตามคำสั่งกรมสรรพากรตามมาตรา 3 เตรส",
-    "เงินได้อื่นๆ",
-    "เงินได้อื่นๆ",
-};
-
-// Titles a person's name may start with, longer ones first.
-const char *const Titles[] = {"นางสาว", "นาง", "นาย", "น.ส.", "ด.ช.", "ด.ญ.", "Miss", "Mrs.", "Mr.", "Ms."};
-
-QString field(const FilingRow &row, const char *column)
+QDate dateOf(const QVariant &v)
 {
-    return row.certificate.value(QString::fromLatin1(column).toLower()).toString();
-}
-
-QVariant value(const FilingRow &row, const char *column)
-{
-    return row.certificate.value(QString::fromLatin1(column).toLower());
-}
-
-// A text as one field: the separator and line breaks become blanks.
-QString clean(QString text)
-{
-    static const QRegularExpression breaks(QStringLiteral("[|\\r\\n\\t]"));
-    text.replace(breaks, QStringLiteral(" "));
-    return text.simplified();
-}
-
-QString money(double v)
-{
-    return QString::number(app::RoundHalfUp(15, 2, v), 'f', 2);
-}
-
-QString branchOf(const FilingRow &row)
-{
-    const QString b = field(row, "VBranch").trimmed();
-    return b.isEmpty() ? QStringLiteral("00000") : b.rightJustified(5, QLatin1Char('0'));
-}
-
-int payerCondition(const QVariantMap &certificate)
-{
-    for (int n = 1; n <= 3; ++n)
-        if (certificate.value(QStringLiteral("pay%1").arg(n)).toString() == QLatin1String("Y"))
-            return n;
-    return 0;
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return data::readStoredDate(v.toString()).date();
 }
 
 bool hasAmount(const QVariant &v)
@@ -82,87 +36,77 @@ bool hasAmount(const QVariant &v)
            v.toDouble() != 0;
 }
 
-QByteArray toTis620(const QString &text)
+bool payerChosen(const QVariantMap &certificate)
 {
-    const QByteArray in = text.toUtf8();
-    iconv_t cd = iconv_open("TIS-620", "UTF-8");
-    if (cd == iconv_t(-1))
-        throw std::runtime_error("TIS-620 conversion is not available");
-    QByteArray out(in.size() + 16, '\0');
-    char *src = const_cast<char *>(in.constData());
-    size_t srcLeft = size_t(in.size());
-    char *dst = out.data();
-    size_t dstLeft = size_t(out.size());
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    const int error = errno;
-    iconv_close(cd);
-    if (r == size_t(-1)) {
-        Q_UNUSED(error);
-        throw std::runtime_error(QStringLiteral("ข้อความ \"%1\" ไม่มีรหัส TIS-620").arg(text).toStdString());
-    }
-    out.truncate(out.size() - int(dstLeft));
-    return out;
+    for (int n = 1; n <= 3; ++n)
+        if (certificate.value(QStringLiteral("pay%1").arg(n)).toString() == QLatin1String("Y"))
+            return true;
+    return false;
 }
 
-} // namespace
+// UTF-8 to TIS-620 with iconv, one conversion for the whole file.
+class TisConverter {
+public:
+    TisConverter() : m_cd(iconv_open("TIS-620", "UTF-8"))
+    {
+        if (m_cd == iconv_t(-1))
+            throw std::runtime_error("TIS-620 conversion is not available");
+    }
+    ~TisConverter() { iconv_close(m_cd); }
+    TisConverter(const TisConverter &) = delete;
+    TisConverter &operator=(const TisConverter &) = delete;
 
-SplitName splitName(const QString &name, FilingForm form)
-{
-    const QString whole = clean(name);
-    if (form == FilingForm::Pnd53)
-        return {QString(), whole, QString()};
-    SplitName split;
-    QString rest = whole;
-    for (const char *t : Titles) {
-        const QString title = QString::fromUtf8(t);
-        if (rest.startsWith(title, Qt::CaseInsensitive)) {
-            split.title = title;
-            rest = rest.mid(title.size()).trimmed();
-            break;
+    QByteArray operator()(const QString &text) const
+    {
+        const QByteArray in = text.toUtf8();
+        QByteArray out(in.size() + 16, '\0');
+        char *src = const_cast<char *>(in.constData());
+        size_t srcLeft = size_t(in.size());
+        char *dst = out.data();
+        size_t dstLeft = size_t(out.size());
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1))
+            throw std::runtime_error(QStringLiteral("ข้อความ \"%1\" ไม่มีรหัส TIS-620").arg(text).toStdString());
+        out.truncate(out.size() - int(dstLeft));
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// The payees' addresses in parts, from the vendor master, by the 13 digits
+// of the vendor's tax number and of its personal id number. The certificate
+// keeps the address as one line; its parts are the vendor's.
+class VendorAddresses {
+public:
+    explicit VendorAddresses(data::Connection &c)
+    {
+        data::DataSet q(c, QStringLiteral("Select V.TaxNumber, V.ThaiIdNo, V.Address1, V.Address2, V.Address3, "
+                                          "M.Description ProvinceName, V.ZipCode From Vendor V "
+                                          "Left Join Misc M On M.Id = V.Province Order By V.Code"));
+        q.open();
+        for (int r = 0; r < q.recordCount(); ++r) {
+            const PayeeAddress a{
+                q.value(r, "Address1").toString().simplified(), q.value(r, "Address2").toString().simplified(),
+                q.value(r, "Address3").toString().simplified(), q.value(r, "ProvinceName").toString().simplified(),
+                q.value(r, "ZipCode").toString().simplified()};
+            for (const char *column : {"TaxNumber", "ThaiIdNo"}) {
+                const TaxNumber n(q.value(r, QString::fromLatin1(column)).toString());
+                // The first vendor of a number is kept, unless a later one has an address and it has none.
+                if (n.state() != TaxNumber::Empty &&
+                    (!m_byNumber.contains(n.digits()) || m_byNumber.value(n.digits()).street.isEmpty()))
+                    m_byNumber.insert(n.digits(), a);
+            }
         }
     }
-    const int blank = int(rest.indexOf(QLatin1Char(' ')));
-    split.firstName = blank < 0 ? rest : rest.left(blank);
-    split.lastName = blank < 0 ? QString() : rest.mid(blank + 1).trimmed();
-    return split;
-}
+    PayeeAddress find(const QString &taxNumber) const { return m_byNumber.value(TaxNumber(taxNumber).digits()); }
 
-const std::vector<FilingField> &filingLayout()
-{
-    static const std::vector<FilingField> layout = {
-        {"sequence", [](const FilingRow &r) { return QString::number(r.sequence); }},
-        {"tax number", [](const FilingRow &r) { return TaxNumber(field(r, "VTaxNO")).digits(); }},
-        {"branch", [](const FilingRow &r) { return branchOf(r); }},
-        {"title", [](const FilingRow &r) { return splitName(field(r, "VName"), r.form).title; }},
-        {"first name", [](const FilingRow &r) { return splitName(field(r, "VName"), r.form).firstName; }},
-        {"last name", [](const FilingRow &r) { return splitName(field(r, "VName"), r.form).lastName; }},
-        {"address", [](const FilingRow &r) { return clean(field(r, "VAddress")); }},
-        {"date paid",
-         [](const FilingRow &r) {
-             const QDate d = value(r, r.line->dateField).toDate();
-             return QStringLiteral("%1/%2/%3")
-                 .arg(d.day(), 2, 10, QLatin1Char('0'))
-                 .arg(d.month(), 2, 10, QLatin1Char('0'))
-                 .arg(d.year() + 543);
-         }},
-        {"income",
-         [](const FilingRow &r) {
-             const QString own =
-                 r.line->textField && !r.line->rateFlag ? clean(field(r, r.line->textField)) : QString();
-             return own.isEmpty() ? QString::fromUtf8(IncomeTexts[r.lineIndex]) : own;
-         }},
-        {"rate",
-         [](const FilingRow &r) {
-             const double amount = value(r, r.line->amountField).toDouble();
-             const double tax = value(r, r.line->taxField).toDouble();
-             return money(amount == 0 ? 0 : tax * 100.0 / amount);
-         }},
-        {"amount", [](const FilingRow &r) { return money(value(r, r.line->amountField).toDouble()); }},
-        {"tax", [](const FilingRow &r) { return money(value(r, r.line->taxField).toDouble()); }},
-        {"condition", [](const FilingRow &r) { return QString::number(payerCondition(r.certificate)); }},
-    };
-    return layout;
-}
+private:
+    QHash<QString, PayeeAddress> m_byNumber;
+};
+
+} // namespace
 
 QString MonthlyFiling::formName(FilingForm form)
 {
@@ -170,22 +114,55 @@ QString MonthlyFiling::formName(FilingForm form)
 }
 
 MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingForm form)
+    : MonthlyFiling(c, year, month, form, FilingLayout::forForm(form))
+{}
+
+MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingForm form, FilingLayout layout)
+    : m_layout(std::move(layout))
 {
     WHTaxDocument::upgradeSchema(c);
-    data::DataSet q(c, QStringLiteral("Select * From HoldingTAX Where WHTAXDate >= :FromDate And WHTAXDate < :ToDate "
-                                      "Order By WHTAXDate, Code"));
-    const QDate first(year, month, 1);
+    // A certificate belongs to the month of any of its lines' dates, or of
+    // its date of issue (so that an undated line is reported in that month).
+    QStringList inMonth{QStringLiteral("(WHTAXDate >= :FromDate And WHTAXDate < :ToDate)")};
+    for (const IncomeLine &line : incomeLines())
+        inMonth.append(QStringLiteral("(%1 >= :FromDate And %1 < :ToDate)").arg(QString::fromLatin1(line.dateField)));
+    // Only the columns the file and the checks read (a month may hold many
+    // certificates).
+    QStringList columns{QStringLiteral("Code"),     QStringLiteral("WHTAXDate"), QStringLiteral("VName"),
+                        QStringLiteral("VAddress"), QStringLiteral("VTaxNO"),    QStringLiteral("TypeTax"),
+                        QStringLiteral("Pay1"),     QStringLiteral("Pay2"),      QStringLiteral("Pay3")};
+    for (int n = 1; n <= 7; ++n)
+        columns.append(QStringLiteral("OrderValue%1").arg(n));
+    for (const IncomeLine &line : incomeLines()) {
+        for (const char *column : {line.dateField, line.amountField, line.taxField, line.textField, line.rateFlag})
+            if (column && !columns.contains(QString::fromLatin1(column)))
+                columns.append(QString::fromLatin1(column));
+    }
+    if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("VBranch")))
+        columns.append(QStringLiteral("VBranch"));
+    QString sql = QStringLiteral("Select %1 From HoldingTAX Where (%2)")
+                      .arg(columns.join(QStringLiteral(", ")), inMonth.join(QStringLiteral(" Or ")));
+    if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("Delflag")))
+        sql += QStringLiteral(" And Coalesce(Delflag, 'N') <> 'Y'"); // cancelled certificates are never filed
+    data::DataSet q(c, sql + QStringLiteral(" Order By WHTAXDate, Code"));
+    const QDate first(year, month, 1), next = first.addMonths(1);
     q.setParam(QStringLiteral("FromDate"), QDateTime(first, QTime(0, 0)));
-    q.setParam(QStringLiteral("ToDate"), QDateTime(first.addMonths(1), QTime(0, 0)));
+    q.setParam(QStringLiteral("ToDate"), QDateTime(next, QTime(0, 0)));
     q.open();
-    const QString formColumn = QStringLiteral("orderValue%1").arg(int(form)).toLower();
+    const VendorAddresses addresses(c);
+    QStringList keys; // the map's keys: the column names in lower case
+    for (const QString &f : q.fieldNames())
+        keys.append(f.toLower());
+    const QString formColumn = QStringLiteral("ordervalue%1").arg(int(form));
     int sequence = 0;
     for (int r = 0; r < q.recordCount(); ++r) {
         QVariantMap certificate;
-        for (const QString &f : q.fieldNames())
-            certificate.insert(f.toLower(), q.value(r, f));
+        for (int f = 0; f < keys.size(); ++f)
+            certificate.insert(keys[f], q.index(r, f).data());
         const QString number = certificate.value(QStringLiteral("code")).toString().trimmed();
         const auto refuse = [&](const QString &why) { m_problems.append(number + QStringLiteral(": ") + why); };
+        const QDate issued = dateOf(certificate.value(QStringLiteral("whtaxdate")));
+        const bool issuedInMonth = issued >= first && issued < next;
 
         bool anyForm = false;
         for (int n = 1; n <= 7; ++n)
@@ -206,25 +183,39 @@ MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingFor
         static const QRegularExpression branchDigits(QStringLiteral("^[0-9]{0,5}$"));
         if (!branchDigits.match(certificate.value(QStringLiteral("vbranch")).toString().trimmed()).hasMatch())
             refuse(QStringLiteral("เลขที่สาขาต้องเป็นตัวเลขไม่เกิน 5 หลัก"));
-        if (payerCondition(certificate) == 0)
+        if (!payerChosen(certificate))
             refuse(QStringLiteral("ไม่ได้ระบุผู้จ่ายเงิน (หักภาษี ณ ที่จ่าย, ออกภาษีให้ตลอดไป หรือออกภาษีให้ครั้งเดียว)"));
 
+        const PayeeAddress address = addresses.find(taxNumber.digits());
         std::vector<FilingRow> rows;
+        bool anyAmount = false;
         for (int i = 0; i < IncomeLineCount; ++i) {
             const IncomeLine &line = incomeLines()[i];
-            const QVariant amount = certificate.value(QString::fromLatin1(line.amountField).toLower());
-            if (!hasAmount(amount))
+            if (!hasAmount(certificate.value(QString::fromLatin1(line.amountField).toLower())))
                 continue;
-            const QVariant date = certificate.value(QString::fromLatin1(line.dateField).toLower());
-            if (!date.toDate().isValid())
-                refuse(QStringLiteral("รายการเงินได้ %1 ไม่มีวันที่จ่าย").arg(QString::fromUtf8(line.label)));
-            rows.push_back({0, form, certificate, &line, i});
+            anyAmount = true;
+            const QDate paid = dateOf(certificate.value(QString::fromLatin1(line.dateField).toLower()));
+            if (!paid.isValid()) {
+                if (issuedInMonth)
+                    refuse(QStringLiteral("รายการเงินได้ %1 ไม่มีวันที่จ่าย").arg(QString::fromUtf8(line.label)));
+                continue;
+            }
+            if (paid < first || paid >= next)
+                continue; // filed in the month it was paid
+            rows.push_back({0, form, certificate, &line, i, address, paid});
         }
-        if (rows.empty())
+        if (!anyAmount && issuedInMonth)
             refuse(QStringLiteral("ไม่มีรายการเงินได้ที่จ่าย"));
+        if (!rows.empty() && taxNumber.state() == TaxNumber::Valid) {
+            const QStringList missing = m_layout.missing(rows.front());
+            if (!missing.isEmpty())
+                refuse(QStringLiteral("ผู้ถูกหักภาษี ณ ที่จ่าย \"%1\" ไม่มี %2 ในทะเบียนผู้ขาย")
+                           .arg(certificate.value(QStringLiteral("vname")).toString().simplified(),
+                                missing.join(QStringLiteral(", "))));
+        }
         for (FilingRow &row : rows) {
             row.sequence = ++sequence;
-            m_rows.push_back(row);
+            m_rows.push_back(std::move(row));
         }
     }
 }
@@ -232,12 +223,9 @@ MonthlyFiling::MonthlyFiling(data::Connection &c, int year, int month, FilingFor
 QStringList MonthlyFiling::lines() const
 {
     QStringList lines;
-    for (const FilingRow &row : m_rows) {
-        QStringList fields;
-        for (const FilingField &f : filingLayout())
-            fields.append(f.value(row));
-        lines.append(fields.join(QLatin1Char('|')));
-    }
+    lines.reserve(qsizetype(m_rows.size()));
+    for (const FilingRow &row : m_rows)
+        lines.append(m_layout.line(row));
     return lines;
 }
 
@@ -246,9 +234,11 @@ QByteArray MonthlyFiling::encoded(Encoding encoding) const
     if (!m_problems.isEmpty())
         throw std::runtime_error(m_problems.join(QLatin1Char('\n')).toStdString());
     QByteArray bytes;
+    const QByteArray end = m_layout.lineEnd.toLatin1();
+    const std::unique_ptr<TisConverter> tis620(encoding == Tis620 ? new TisConverter : nullptr);
     for (const QString &line : lines()) {
-        bytes += encoding == Tis620 ? toTis620(line) : line.toUtf8();
-        bytes += "\r\n";
+        bytes += tis620 ? (*tis620)(line) : line.toUtf8();
+        bytes += end;
     }
     return bytes;
 }

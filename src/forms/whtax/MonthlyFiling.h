@@ -1,9 +1,10 @@
 #pragma once
 
+#include "FilingLayout.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <vector>
 
 namespace data {
@@ -12,52 +13,27 @@ class Connection;
 
 namespace whtax {
 
-struct IncomeLine;
-
-// The filing forms a month is exported for, by the number of their box on
-// the certificate (OrderValue4 is PND 3, OrderValue7 PND 53).
-enum class FilingForm { Pnd3 = 4, Pnd53 = 7 };
-
-// One text line of the export: one income line of one certificate.
-struct FilingRow {
-    int sequence = 0;
-    FilingForm form = FilingForm::Pnd53;
-    QVariantMap certificate; // the HoldingTAX row, column names in lower case
-    const IncomeLine *line = nullptr;
-    int lineIndex = 0;
-};
-
-// One field of the export line, in order: its name and how its text comes
-// from the certificate. This table is the whole layout, so a field can be
-// corrected from the Revenue Department's published file format in one place.
-struct FilingField {
-    const char *name;
-    QString (*value)(const FilingRow &row);
-};
-const std::vector<FilingField> &filingLayout();
-
-// Splits a payee's name into title, first name and last name: a person's
-// name loses a known title ("นาย", "นางสาว" ...) and is split at its first
-// blank; a juristic person's whole name stays in the first name.
-struct SplitName {
-    QString title, firstName, lastName;
-};
-SplitName splitName(const QString &name, FilingForm form);
-
-// The certificates of one month and one filing form as the text file the
+// The income lines of one month and one filing form, and the text file the
 // Revenue Department's filing program imports: one line per income line
-// with an amount, fields separated by "|", CRLF line ends, in UTF-8 or
-// TIS-620. A month with certificates that cannot be filed is refused and
-// they are listed.
+// paid in the month (the line's date, whatever the certificate's date), in
+// the layout of the form (FilingLayout), in UTF-8 or TIS-620. A certificate
+// whose lines fall in two months is filed in each for its own lines;
+// cancelled certificates are left out. A month with certificates that cannot
+// be filed is refused and they are listed.
 class MonthlyFiling {
 public:
     enum Encoding { Utf8, Tis620 };
 
     MonthlyFiling(data::Connection &c, int year, int month, FilingForm form);
+    MonthlyFiling(data::Connection &c, int year, int month, FilingForm form, FilingLayout layout);
 
     // "<number>: <reason>" for every certificate of the month that cannot
     // be filed; empty when the month can be filed.
     QStringList problems() const { return m_problems; }
+    // The income lines of the month, certificates in date and number order,
+    // their lines in the order of the form.
+    const std::vector<FilingRow> &rows() const { return m_rows; }
+    const FilingLayout &layout() const { return m_layout; }
     // The lines of the file, without line ends.
     QStringList lines() const;
     int lineCount() const { return int(m_rows.size()); }
@@ -70,6 +46,7 @@ public:
     static QString formName(FilingForm form);
 
 private:
+    FilingLayout m_layout;
     std::vector<FilingRow> m_rows;
     QStringList m_problems;
 };

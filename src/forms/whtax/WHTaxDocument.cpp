@@ -6,12 +6,17 @@
 #include "DmConfig.h"
 #include "DocumentTransaction.h"
 #include "IncomeLines.h"
+#include "Money.h"
 #include "SaveChecks.h"
 #include "TaxNumber.h"
 #include "Utility.h"
 
+#include <QLocale>
 #include <QSet>
+#include <QVector>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace whtax {
 
@@ -162,6 +167,11 @@ void WHTaxDocument::load(const QString &number)
             m_data->setValue(QStringLiteral("Code"), m_autoRun || trimmed.isEmpty() ? QVariant() : QVariant(trimmed));
             m_data->setValue(QStringLiteral("Total"), 0.0);
             m_data->setValue(QStringLiteral("HoldingTotal"), 0.0);
+            if (hasColumn(QStringLiteral("MiscPdId")))
+                m_data->setValue(QStringLiteral("MiscPdId"),
+                                 PaymentId > 0 ? QVariant(PaymentId) : QVariant(QMetaType(QMetaType::Int)));
+            if (hasColumn(QStringLiteral("Delflag")))
+                m_data->setValue(QStringLiteral("Delflag"), QStringLiteral("N"));
         }
     } catch (...) {
         m_quiet = false;
@@ -365,12 +375,93 @@ void WHTaxDocument::cellsChanged(const QModelIndex &topLeft, const QModelIndex &
         }
 }
 
+QString WHTaxDocument::certificateOfPayment(data::Connection &c, int paymentId)
+{
+    if (paymentId <= 0 || !c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("MiscPdId")) ||
+        !c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("Delflag")))
+        return {};
+    data::Params p;
+    p.set(QStringLiteral("Id"), paymentId);
+    QStringList names;
+    QVector<QVariant> row;
+    if (!c.readRow(QStringLiteral("SELECT Code FROM HoldingTAX WHERE MiscPdId = :Id AND COALESCE(Delflag, 'N') <> 'Y' "
+                                  "ORDER BY Id DESC"),
+                   p, &names, &row))
+        return {};
+    return row.value(0).toString().trimmed();
+}
+
+void WHTaxDocument::cancelForPayment(data::Connection &c, int paymentId)
+{
+    if (!c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("MiscPdId")) ||
+        !c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QStringLiteral("Delflag")))
+        return;
+    data::Params p;
+    p.set(QStringLiteral("Id"), paymentId);
+    c.execute(QStringLiteral("UPDATE HoldingTAX SET Delflag = 'Y' WHERE MiscPdId = :Id AND COALESCE(Delflag, 'N') <> "
+                             "'Y'"),
+              p);
+}
+
+bool WHTaxDocument::isCancelled() const
+{
+    return hasColumn(QStringLiteral("Delflag")) && m_data->currentRow() >= 0 &&
+           m_data->oldValue(QStringLiteral("Delflag")).toString().trimmed().toUpper() == QLatin1String("Y");
+}
+
+QString WHTaxDocument::paymentMismatch() const
+{
+    const data::DataSet &q = *m_data;
+    if (!hasColumn(QStringLiteral("MiscPdId")) || q.currentRow() < 0 || q.value(QStringLiteral("MiscPdId")).isNull())
+        return {};
+    data::Params p;
+    p.set(QStringLiteral("Id"), q.value(QStringLiteral("MiscPdId")));
+    QStringList names;
+    QVector<QVariant> row;
+    // The withholding lines of the payment: their tax (stored negative),
+    // and the rate of the first, as the payment opens the certificate.
+    m_data->connection().readRow(
+        QStringLiteral("SELECT H.PdNo, (SELECT COALESCE(SUM(D.PaidAmount), 0) FROM FrMiscPdDt D WHERE D.FrMiscPdHd = "
+                       "H.Id AND upper(D.PdDocType) = 'T'), (SELECT MIN(W.Rate) FROM FrMiscPdDt D JOIN "
+                       "WithHoldingTax W ON W.Id = D.PdDocId WHERE D.FrMiscPdHd = H.Id AND upper(D.PdDocType) = 'T' "
+                       "AND D.RecNo = (SELECT MIN(F.RecNo) FROM FrMiscPdDt F WHERE F.FrMiscPdHd = H.Id AND "
+                       "upper(F.PdDocType) = 'T')) FROM FrMiscPdHd H WHERE H.Id = :Id"),
+        p, &names, &row);
+    if (row.isEmpty())
+        return {};
+    const QString paymentNo = row.value(0).toString().trimmed();
+    const qint64 paymentTax = -data::Money::toCents(row.value(1).toDouble());
+    const double rate = row.value(2).toDouble() / 100.0;
+    const qint64 tax = data::Money::toCents(q.value(QStringLiteral("HoldingTotal")).toDouble());
+    const qint64 income = data::Money::toCents(q.value(QStringLiteral("Total")).toDouble());
+    // Each income line's tax is rounded to the satang on its own.
+    int linesUsed = 0;
+    for (const IncomeLine &l : incomeLines())
+        if (hasValue(q.value(QString::fromLatin1(l.amountField))))
+            ++linesUsed;
+    const qint64 taxOfIncome = std::llround(double(income) * rate);
+    const QLocale english(QLocale::English);
+    const auto text = [&english](qint64 cents) { return english.toString(double(cents) / 100.0, 'f', 2); };
+    if (tax != paymentTax)
+        return QStringLiteral("ภาษีที่หักในหนังสือรับรอง %1 ไม่เท่ากับภาษีหัก ณ ที่จ่ายของใบสำคัญจ่าย %2 ซึ่งเป็น %3\r"
+                              "ต้องการบันทึกหรือไม่")
+            .arg(text(tax), paymentNo, text(paymentTax));
+    if (rate > 0 && std::llabs(taxOfIncome - paymentTax) > std::max(1, linesUsed))
+        return QStringLiteral("จำนวนเงินที่จ่ายในหนังสือรับรอง %1 ไม่ตรงกับภาษีหัก ณ ที่จ่าย %2 ของใบสำคัญจ่าย %3 ในอัตรา "
+                              "%4%\rต้องการบันทึกหรือไม่")
+            .arg(text(income), text(paymentTax), paymentNo, english.toString(rate * 100.0, 'g', 10));
+    return {};
+}
+
 void WHTaxDocument::validate() const
 {
     using data::SaveChecks;
     const data::DataSet &q = *m_data;
     if (q.currentRow() < 0)
         SaveChecks::refuse(QStringLiteral("Code"), QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"));
+    // A certificate cancelled with its payment is never saved (nor printed) as live again.
+    if (isCancelled())
+        SaveChecks::refuse(QStringLiteral("Code"), QStringLiteral("หนังสือรับรองนี้ถูกยกเลิกพร้อมใบสำคัญจ่ายแล้ว"));
     if (m_isNew ? !m_rights.canAdd : !m_rights.canModify)
         SaveChecks::refuse(QString(), m_isNew ? QStringLiteral("ท่านไม่มีสิทธิ์เพิ่ม หนังสือรับรองการหักภาษี ณ ที่จ่าย")
                                               : QStringLiteral("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
@@ -467,6 +558,25 @@ QString WHTaxDocument::save()
     return number;
 }
 
+// Read inside the delete's transaction: the payment that issued the
+// certificate, when it is not cancelled, keeps it.
+void WHTaxDocument::refuseWhileIssuedByLivePayment(int id) const
+{
+    if (!hasColumn(QStringLiteral("MiscPdId")))
+        return;
+    data::Params p;
+    p.set(QStringLiteral("Id"), id);
+    const QVariant payment = m_data->connection().scalar(
+        QStringLiteral("SELECT H.PdNo FROM HoldingTAX T JOIN FrMiscPdHd H ON H.Id = T.MiscPdId WHERE T.Id = :Id AND "
+                       "COALESCE(H.DelFlag, 'N') <> 'Y'"),
+        p);
+    if (!payment.isNull())
+        data::SaveChecks::refuse(QStringLiteral("Code"),
+                                 QStringLiteral("ลบไม่ได้ หนังสือรับรองนี้ออกให้ใบสำคัญจ่ายเลขที่ %1 ซึ่งยังไม่ได้ยกเลิก\r"
+                                                "ต้องยกเลิกใบสำคัญจ่ายก่อน")
+                                     .arg(payment.toString().trimmed()));
+}
+
 void WHTaxDocument::remove()
 {
     if (m_isNew || m_data->currentRow() < 0)
@@ -478,6 +588,7 @@ void WHTaxDocument::remove()
     {
         const QuietWrites quiet(m_quiet);
         data::DocumentTransaction transaction(m_data->connection(), {m_data.get()});
+        refuseWhileIssuedByLivePayment(id);
         m_data->deleteCurrent();
         m_data->applyUpdates(); // the row must still be as it was read
         app::TDM::instance().AddUserLog(app::LogDeleted, id, number);

@@ -61,6 +61,24 @@ public:
     // is left.
     double PresetRate = 0;
 
+    // The miscellaneous payment (FrMiscPdHd.Id) the certificate is issued
+    // for; -1 for a certificate of its own. Set before load(): a new
+    // certificate records it in MiscPdId.
+    int PaymentId = -1;
+    // The number of the live certificate a payment issued (the newest);
+    // empty when it has none or the table has no link column.
+    static QString certificateOfPayment(data::Connection &c, int paymentId);
+    // Cancels (Delflag "Y") every certificate of that payment, inside the
+    // caller's transaction: the payment is being cancelled.
+    static void cancelForPayment(data::Connection &c, int paymentId);
+    // The certificate as loaded was cancelled with its payment.
+    bool isCancelled() const;
+    // For a certificate of a payment: the question to ask before the save
+    // when its tax total is not the tax of the payment's withholding lines,
+    // or its income total does not give that tax at the payment's rate;
+    // empty when they agree (or the certificate has no payment).
+    QString paymentMismatch() const;
+
     void setRights(const CertificateRights &rights) { m_rights = rights; }
     const CertificateRights &rights() const { return m_rights; }
 
@@ -109,7 +127,8 @@ public:
 
     // The checks before the save transaction: throws data::ValidationError
     // with one Thai message naming the field at the first that fails
-    // (rights, date, number, tax numbers, undated lines, amounts).
+    // (rights, not cancelled, date, number, tax numbers, undated lines,
+    // amounts).
     void validate() const;
     // Tax numbers with a wrong check digit: shown before the save question.
     QList<SaveWarning> warnings() const;
@@ -120,8 +139,10 @@ public:
     // are back in the set and the error travels on.
     QString save();
     // Deletes the certificate as loaded in one transaction, with the user
-    // log. Without the delete right it throws data::ValidationError; a
-    // certificate changed or deleted meanwhile is refused as in save().
+    // log. Without the delete right, or while the live payment that issued
+    // it points to it (read inside the transaction), it throws
+    // data::ValidationError; a certificate changed or deleted meanwhile is
+    // refused as in save().
     void remove();
 
 signals:
@@ -134,6 +155,7 @@ private:
     void cellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void fillFromCompany();
     void emptyColumns(const QStringList &columns);
+    void refuseWhileIssuedByLivePayment(int id) const;
 
     std::unique_ptr<data::DataSet> m_data;
     QStringList m_columns;
