@@ -565,7 +565,8 @@ CREATE TABLE FrPreRcpt (
     Clear TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     Transfer TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     RcPtAmount NUMERIC NOT NULL DEFAULT 0,
-    BeginBalance TEXT COLLATE NOCASE NOT NULL DEFAULT 'N'
+    BeginBalance TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 -- Deposits paid to foreign vendors; PaidAmount and Clear kept by triggers.
@@ -586,7 +587,8 @@ CREATE TABLE FrPrePaid (
     Clear TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     Transfer TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     PaidAmount NUMERIC NOT NULL DEFAULT 0,
-    BeginBalance TEXT COLLATE NOCASE NOT NULL DEFAULT 'N'
+    BeginBalance TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 -- ---- receipts and payments -------------------------------------------------
@@ -609,7 +611,8 @@ CREATE TABLE FrRCHD (
     Clear TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     Transfer TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     Discount NUMERIC NOT NULL DEFAULT 0,
-    OverAmount NUMERIC NOT NULL DEFAULT 0
+    OverAmount NUMERIC NOT NULL DEFAULT 0,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 -- RcDoctype: I = export invoice (EXIVHD), P = deposit received (FrPreRcpt).
@@ -621,7 +624,8 @@ CREATE TABLE FrRcDt (
     RcDocId INTEGER NOT NULL,
     Description TEXT COLLATE NOCASE,
     RcDocTotal NUMERIC NOT NULL DEFAULT 0,
-    RcDocAmount NUMERIC NOT NULL DEFAULT 0
+    RcDocAmount NUMERIC NOT NULL DEFAULT 0,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 CREATE INDEX FrRcDt_Hd ON FrRcDt (FrRcHD)
@@ -646,7 +650,8 @@ CREATE TABLE FrPDHD (
     Clear TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     Transfer TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
     Discount NUMERIC NOT NULL DEFAULT 0,
-    OverAmount NUMERIC NOT NULL DEFAULT 0
+    OverAmount NUMERIC NOT NULL DEFAULT 0,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 -- PDDoctype: M = import document (IMHD), D = deposit paid (FrPrePaid).
@@ -658,7 +663,8 @@ CREATE TABLE FrPDDT (
     PDDocId INTEGER NOT NULL,
     Description TEXT COLLATE NOCASE,
     PDDocTotal NUMERIC NOT NULL DEFAULT 0,
-    PDDocAmount NUMERIC NOT NULL DEFAULT 0
+    PDDocAmount NUMERIC NOT NULL DEFAULT 0,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 CREATE INDEX FrPDDT_Hd ON FrPDDT (FrPDHD)
@@ -692,7 +698,8 @@ CREATE TABLE FrMiscPdHd (
     Expense INTEGER,
     ExpenseAmount NUMERIC NOT NULL DEFAULT 0,
     OtherMemo TEXT COLLATE NOCASE,
-    SubType TEXT COLLATE NOCASE
+    SubType TEXT COLLATE NOCASE,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 -- PdDocType: E = expense (Expense), T = withholding tax (WithHoldingTax).
@@ -714,7 +721,8 @@ CREATE TABLE FrMiscPdDt (
     TaxCode INTEGER,
     TaxDesc TEXT COLLATE NOCASE,
     Amount NUMERIC DEFAULT 0,
-    TaxAmount NUMERIC DEFAULT 0
+    TaxAmount NUMERIC DEFAULT 0,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 CREATE INDEX FrMiscPdDt_Hd ON FrMiscPdDt (FrMiscPdHd)
@@ -776,7 +784,8 @@ CREATE TABLE HoldingTAX (
     Section40_7a TEXT COLLATE NOCASE, Section40_7b DATETIME,
     Section40_7c NUMERIC, Section40_7d NUMERIC,
     Total NUMERIC,
-    HoldingTotal NUMERIC
+    HoldingTotal NUMERIC,
+    RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /
 -- ---- report work tables ----------------------------------------------------

@@ -14,26 +14,15 @@ VALUES (1, 1, '', 'E', 1, 1, 'V7', 'E', 1, 'N', 'COM1', 1, NULL)
 INSERT INTO DatabaseList (Id, DatabaseName, Company, Description, YearNo)
 VALUES (1, :DatabaseName, 1, 'ฐานข้อมูลตัวอย่าง', :ThisYear)
 /
-INSERT INTO Menu (Id, Command, MenuOption, Description, EngDescription, Version) VALUES
-    (101, 'FRTRADE', 'FRPRERCPT', 'รับเงินมัดจำ ต่างประเทศ', 'Foreign Pre-Receipt', 3),
-    (102, 'FRTRADE', 'BEGIN_PRERCPT', 'รับเงินมัดจำยกมา ต่างประเทศ', 'Foreign Pre-Receipt Brought Forward', 3),
-    (103, 'FRTRADE', 'FRPREPAID', 'จ่ายเงินมัดจำ ต่างประเทศ', 'Foreign Pre-Payment', 3),
-    (104, 'FRTRADE', 'BEGIN_PREPAID', 'จ่ายเงินมัดจำยกมา ต่างประเทศ', 'Foreign Pre-Payment Brought Forward', 3),
-    (105, 'FRTRADE', 'FRRC', 'รับชำระเงิน ต่างประเทศ', 'Foreign Receipt', 3),
-    (106, 'FRTRADE', 'FRPD', 'จ่ายชำระเงิน ต่างประเทศ', 'Foreign Payment', 3),
-    (107, 'FRTRADE', 'FRMISCPAID', 'จ่ายเงินเบ็ดเตล็ด นำเข้า-ส่งออก', 'Foreign Miscellaneous Payment', 3),
-    (108, 'FRTRADE', 'FRWHTAX', 'หนังสือรับรองการหักภาษี ณ ที่จ่าย', 'Withholding Tax Certificate', 3)
-/
 INSERT INTO UserName (Id, Code, FullName, Password, LanguageNo, Salesman, EditSalePrice, Approve_Quo, Approve_SO,
                       Approve_IV, Approve_PO, Approved_PORQ, ApproveTranWH, ApproveTranBranch, ApproveWorkOrder,
                       CanSeeCost, CanSeeSalePrice, CanModifyCusSale, Approve_PreIs) VALUES
-    (1, 'ADMIN', 'ผู้ดูแลระบบ', '', 1, 1, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'),
     (2, 'VIEWER', 'ผู้ใช้งาน ดูข้อมูลอย่างเดียว', '', 1, 0, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'Y', 'N', 'N'),
     (3, 'NOACCESS', 'ผู้ใช้งาน ไม่มีสิทธิ์', '', 1, 0, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'),
     (4, 'ENGLISH', 'English Speaking Clerk', '', 2, 0, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'Y', 'N', 'N')
 /
-INSERT INTO UserMenuRight (UserName, Menu, Access_R, Add_R, Modify_R, Delete_R)
-SELECT 1, Id, 'Y', 'Y', 'Y', 'Y' FROM Menu
+-- The administrator of the set-up rows is salesperson 1 of the demo company.
+UPDATE UserName SET Salesman = 1 WHERE Id = 1
 /
 INSERT INTO UserMenuRight (UserName, Menu, Access_R, Add_R, Modify_R, Delete_R)
 SELECT 2, Id, 'Y', 'N', 'N', 'N' FROM Menu

@@ -29,6 +29,17 @@ CREATE OR REPLACE FUNCTION public.datefromparts(integer, integer, integer) RETUR
 CREATE OR REPLACE FUNCTION public.eomonth(timestamp) RETURNS timestamp
     LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('month', $1) + interval '1 month' - interval '1 day' $$
 /
+-- The row version of a document table: one more at every update of the
+-- row, whoever writes it (trigger <table>_rowversion, see
+-- data::RowVersion and PostgresDialect::rowVersionTrigger).
+CREATE OR REPLACE FUNCTION public.row_version_next() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.rowversion := OLD.rowversion + 1;
+    RETURN NEW;
+END
+$$
+/
 -- Rows inserted with their own Id move the identity on (statement trigger
 -- on every table with an identity, see PostgresDialect::finishSchema).
 CREATE OR REPLACE FUNCTION public.identity_follow() RETURNS trigger

@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "Prompter.h"
+#include "RowVersion.h"
 #include "SaveChecks.h"
 
 #include <QHostAddress>
@@ -73,8 +74,10 @@ data::Connection &TDM::CompanyConnection()
     m_companyDatabase = (session.CompanyDatabase.isEmpty() ? session.DatabaseName : session.CompanyDatabase).trimmed();
     data::Connection &c = data::Connection::open(alias, session.settingsFor(m_companyDatabase));
     try {
-        // A database made before a search column had its contains index gets it now.
+        // A database made before a search column had its contains index, or
+        // a document table its row version, gets it now.
         data::ContainsFilter::ensureIndexes(c);
+        data::RowVersion::ensure(c);
         m_config = std::make_unique<data::DataSet>(c, QString::fromLatin1(ConfigSql));
         m_config->open();
         m_period = std::make_unique<data::DataSet>(c, QString::fromLatin1(PeriodSql));

@@ -125,7 +125,11 @@ void TDMConfig::GetCompanyConfig(const QString &databaseName)
     m_companyConfig->setParam(QStringLiteral("GetName"), databaseName);
     m_companyConfig->open();
     if (m_companyConfig->isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Not Found Database : ") + databaseName, Prompter::Error);
+        Prompter::instance().message(
+            QStringLiteral("ไม่พบฐานข้อมูลบริษัท %1 ในรายชื่อฐานข้อมูลของระบบ "
+                           "กรุณาเลือกบริษัทจากเมนู frtrade-menu หรือสร้างบริษัทใหม่ด้วยคำสั่ง frnewcompany")
+                .arg(databaseName),
+            Prompter::Error);
         throw ExitProgram{0};
     }
     const data::DataSet &q = *m_companyConfig;

@@ -80,8 +80,8 @@ public:
     // The configuration connection, opened (and its schema script run) on first use.
     data::Connection &configConnection();
 
-    // Resolves and loads the company; an unknown name shows
-    // "Not Found Database : <name>" and throws ExitProgram(0).
+    // Resolves and loads the company; an unknown name shows a Thai message
+    // naming it and what to do, and throws ExitProgram(0).
     void GetCompanyConfig(const QString &databaseName);
     void CheckRight(int menuId, int userId);
     // Writes the message, as raised, to the error log with the computer and

@@ -34,6 +34,7 @@ const Translation Translations[] = {
     {"Cannot insert duplicate", "ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว"},
     // Engine failures a desk meets in daily work, in the server's wording.
     {"Lock request time out period exceeded", "ข้อมูลกำลังถูกบันทึกโดยผู้ใช้อื่น กรุณารอสักครู่แล้วบันทึกใหม่"},
+    {"chosen as the deadlock victim", "ข้อมูลกำลังถูกบันทึกโดยผู้ใช้อื่น กรุณารอสักครู่แล้วบันทึกใหม่"},
     {"because the filegroup is full", "พื้นที่ดิสก์หรือฐานข้อมูลเต็ม บันทึกข้อมูลไม่ได้ กรุณาติดต่อผู้ดูแลระบบ"},
     {"because the database is read-only", "ฐานข้อมูลเป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาติดต่อผู้ดูแลระบบ"},
     {"logical consistency-based I/O error", "แฟ้มฐานข้อมูลเสียหาย กรุณาติดต่อผู้ดูแลระบบ"},
@@ -84,10 +85,29 @@ void ErrorHandler::handle(const std::exception &error)
 
 void ErrorHandler::handle(const QString &message)
 {
+    // A lost connection is found here, at the action that met it: the
+    // company and configuration connections are opened again (the engine
+    // rolled back whatever was half done), and the user repeats the action.
+    // The log is written once the configuration connection is back.
+    bool reconnected = false;
+    QString stillLost;
+    try {
+        reconnected = data::Connection::reopenLost();
+    } catch (const std::exception &failure) {
+        stillLost = messageOf(failure);
+    }
     QString text;
     try {
+        if (!stillLost.isEmpty()) {
+            m_unlogged.append(message);
+            throw data::DbError(stillLost);
+        }
+        while (!m_unlogged.isEmpty()) {
+            TDMConfig::instance().AddErrorLog(m_unlogged.first());
+            m_unlogged.removeFirst();
+        }
         TDMConfig::instance().AddErrorLog(message);
-        text = displayText(message);
+        text = reconnected ? QString::fromUtf8(ReconnectedText) + QLatin1Char('\r') : displayText(message);
     } catch (const std::exception &logFailure) {
         text = displayText(messageOf(logFailure)) + QLatin1Char('\n') + displayText(message);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -23,14 +24,21 @@ QString serverWording(const QString &engineText);
 class ErrorHandler {
 public:
     using DialogShower = std::function<void(const QString &displayText)>;
+    // Shown instead of the failure when the action met a lost connection
+    // and the connections were opened again.
+    static constexpr const char *ReconnectedText =
+        "การติดต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหายไป โปรแกรมติดต่อใหม่แล้ว รายการที่ทำอยู่ยังไม่ได้บันทึก "
+        "กรุณาทำรายการนั้นอีกครั้ง";
 
     static ErrorHandler &instance();
 
     void install() { m_installed = true; }
     bool isInstalled() const { return m_installed; }
 
-    // Never throws. When writing the log fails, that failure is shown, with
-    // the original message below it so that neither is lost.
+    // Never throws. A connection found lost is opened again first (then the
+    // dialog says so, and the action can be repeated). When writing the log
+    // fails, that failure is shown, with the original message below it so
+    // that neither is lost.
     void handle(const QString &message);
     void handle(const std::exception &error);
     // The message an exception carries (a database error's own text).
@@ -47,6 +55,7 @@ private:
     void show(const QString &displayText);
     bool m_installed = false;
     DialogShower m_shower;
+    QStringList m_unlogged; // met while the configuration database could not be reached
 };
 
 // The application object: an exception escaping any event handler ends in

@@ -3,6 +3,7 @@
 #include "DemoDatabases.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -11,6 +12,39 @@ namespace app {
 namespace {
 const char *const FixedUser = "qlm";
 const char *const FixedPassword = "quarzite";
+
+// A PostgreSQL server name after "postgres://", in its parts. The options
+// begin at the first "?passfile=" or "?connect_timeout=", and the login ends
+// at the last "@" before them: a password may hold "/", ":", "@" or "?" as
+// typed (or percent-encoded), which a general address reader would take for
+// the start of the host, path or options, and then show in a message.
+struct PostgresName {
+    QString user;
+    QString password;
+    QString place; // host[:port][/database]
+    QString query; // the options after "?"
+};
+
+PostgresName splitPostgresName(const QString &rest)
+{
+    static const QRegularExpression options(QStringLiteral("\\?(?:passfile|connect_timeout)="));
+    const QRegularExpressionMatch m = options.match(rest);
+    const int end = m.hasMatch() ? int(m.capturedStart()) : int(rest.size());
+    PostgresName parts;
+    const QString beforeOptions = rest.left(end);
+    parts.query = end < rest.size() ? rest.mid(end + 1) : QString();
+    const int at = int(beforeOptions.lastIndexOf(QLatin1Char('@')));
+    parts.place = beforeOptions.mid(at + 1);
+    if (at >= 0) {
+        const QString login = beforeOptions.left(at);
+        const int colon = int(login.indexOf(QLatin1Char(':')));
+        const QString user = colon < 0 ? login : login.left(colon);
+        parts.user = QUrl::fromPercentEncoding(user.toUtf8());
+        if (colon >= 0)
+            parts.password = QUrl::fromPercentEncoding(login.mid(colon + 1).toUtf8());
+    }
+    return parts;
+}
 } // namespace
 
 ServerLocation ServerLocation::parse(const QString &serverName, const QString &workingFolder)
@@ -32,14 +66,15 @@ ServerLocation ServerLocation::parse(const QString &serverName, const QString &w
         // No password is built in for this engine: the name may carry one,
         // else the server's password file answers (passfile=, PGPASSFILE or
         // ~/.pgpass of the desk's user).
-        const QUrl url(name);
-        const QUrlQuery query(url);
         l.engine = data::ConnectionSettings::Postgres;
+        const PostgresName parts = splitPostgresName(name.mid(name.indexOf(QLatin1String("://")) + 3));
+        const QUrl url(QStringLiteral("postgres://") + parts.place);
+        const QUrlQuery query(parts.query);
         l.host = url.host();
         l.port = url.port(5432);
-        if (!url.userName().isEmpty())
-            l.user = url.userName();
-        l.password = url.password();
+        if (!parts.user.isEmpty())
+            l.user = parts.user;
+        l.password = parts.password;
         const QString database = url.path().mid(1).trimmed();
         l.serverDatabase = database.isEmpty() ? QString::fromLatin1(DefaultServerDatabase) : database;
         if (query.hasQueryItem(QStringLiteral("passfile")))

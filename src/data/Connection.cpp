@@ -28,9 +28,8 @@ QString key(const QString &alias)
     return alias.trimmed().toUpper();
 }
 
-// A text value as it goes to the engine: without NUL characters, which no
-// engine keeps in text (one refuses the statement, another cuts the text
-// when it is read back). Anything else goes as it is.
+} // namespace
+
 QVariant withoutNul(const QVariant &v)
 {
     if (v.typeId() != QMetaType::QString)
@@ -40,8 +39,6 @@ QVariant withoutNul(const QVariant &v)
         return v;
     return QString(text).remove(QChar(0));
 }
-
-} // namespace
 
 QString engineErrorText(const QSqlError &e)
 {
@@ -61,7 +58,8 @@ std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine)
     case ConnectionSettings::Postgres:
         return makePostgresDialect();
     default:
-        throw DbError(QStringLiteral("Database engine not available in this build"));
+        throw DbError(QStringLiteral("โปรแกรมนี้ไม่มีส่วนเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลชนิดนี้ กรุณาแก้บรรทัดแรกของแฟ้ม Server.Dat "
+                                     "เป็น sqlite:<โฟลเดอร์ข้อมูล> หรือ postgres://<ผู้ใช้>@<เครื่องแม่ข่าย>/<ฐานข้อมูล>"));
     }
 }
 
@@ -212,6 +210,43 @@ void Connection::closeAll()
     auto &reg = registry();
     qDeleteAll(reg);
     reg.clear();
+}
+
+bool Connection::reopenLost()
+{
+    bool lost = false;
+    for (Connection *c : std::as_const(registry())) {
+        if (c->answers())
+            continue;
+        lost = true;
+        c->reopen();
+    }
+    return lost;
+}
+
+bool Connection::answers()
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    const bool ok = q.exec(QStringLiteral("SELECT 1")) && q.next();
+    q.finish();
+    return ok;
+}
+
+void Connection::reopen()
+{
+    m_prepared.clear();
+    m_cursorConnection.reset();
+    m_inTransaction = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_qtName);
+    m_dialect->open(*this);
 }
 
 QSqlDatabase Connection::database() const

@@ -57,6 +57,18 @@ public:
     static bool isOpen(const QString &alias);
     static void close(const QString &alias);
     static void closeAll();
+    // Every open connection whose database no longer answers (a server that
+    // restarted, a network that broke) is opened again in place, so that
+    // the data sets and windows holding it go on with it. Returns whether
+    // one was lost; throws DbError when one cannot be opened again yet.
+    static bool reopenLost();
+
+    // Whether the database still answers a statement.
+    bool answers();
+    // Opens the database again with the same settings: statements prepared,
+    // the transaction and the cursor connection of the lost session are
+    // dropped (the engine rolled that transaction back).
+    void reopen();
 
     QString alias() const { return m_alias; }
     const ConnectionSettings &settings() const { return m_settings; }
@@ -168,6 +180,12 @@ private:
 
 // The dialect of an engine; the one place that chooses by engine.
 std::unique_ptr<Dialect> makeDialect(ConnectionSettings::Engine engine);
+
+// A value as it is bound for the engine: a text without its NUL characters,
+// which no engine keeps in text (one refuses the statement, another cuts
+// the text at the first when it is sent or read back); anything else as it
+// is. Every statement and cursor binds through it.
+QVariant withoutNul(const QVariant &v);
 
 // The engine's own text of a failed statement or connection.
 QString engineErrorText(const QSqlError &error);

@@ -9,26 +9,34 @@ namespace data {
 
 UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns, const QString &key, ReadBack readBack)
 {
+    const QString version = QString::fromLatin1(VersionColumn);
     QStringList cols;
     for (const QString &c : columns)
-        if (c.compare(key, Qt::CaseInsensitive) != 0)
+        if (c.trimmed().compare(key.trimmed(), Qt::CaseInsensitive) != 0 &&
+            c.trimmed().compare(version, Qt::CaseInsensitive) != 0)
             cols.append(c.trimmed());
     QStringList assigns, params;
     for (const QString &c : cols) {
         assigns.append(QStringLiteral("%1 = :%1").arg(c));
         params.append(QLatin1Char(':') + c);
     }
+    // The row version as read goes into the statement itself: under any
+    // isolation the engine re-checks it on the row it is about to change,
+    // after waiting for another desk's lock, and touches no row when that
+    // desk changed it first.
+    const QString matched = QStringLiteral("%1 = :OLD_%1 and %2 = :OLD_%2").arg(key.trimmed(), version);
     UpdateSql u;
     u.insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-    u.modifySql =
-        QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(table, assigns.join(QStringLiteral(", ")), key);
-    u.deleteSql = QStringLiteral("delete from %1 where %2 = :OLD_%2").arg(table, key);
-    u.refreshSql = QStringLiteral("select %1, %2 from %3 where %1 = :OLD_%1")
-                       .arg(key.trimmed(), cols.join(QStringLiteral(", ")), table);
+    u.modifySql = QStringLiteral("update %1 set %2, %3 = %3 + 1 where %4")
+                      .arg(table, assigns.join(QStringLiteral(", ")), version, matched);
+    u.deleteSql = QStringLiteral("delete from %1 where %2").arg(table, matched);
+    const QString readColumns =
+        QStringLiteral("%1, %2, %3").arg(key.trimmed(), cols.join(QStringLiteral(", ")), version);
+    u.refreshSql = QStringLiteral("select %1 from %2 where %3 = :OLD_%3").arg(readColumns, table, key.trimmed());
     u.key = key.trimmed();
     if (readBack == WithWrite)
-        u.returning = QStringLiteral("%1, %2").arg(key.trimmed(), cols.join(QStringLiteral(", ")));
+        u.returning = readColumns;
     return u;
 }
 
@@ -256,6 +264,13 @@ void DataSet::deleteCurrent()
     emit currentRowChanged(m_current);
 }
 
+void DataSet::markModified()
+{
+    Row *r = liveRow(m_current);
+    if (r && r->state == Unchanged)
+        r->state = Modified;
+}
+
 DataSet::RowState DataSet::rowState(int row) const
 {
     const Row *r = liveRow(row);
@@ -321,30 +336,6 @@ bool DataSet::readCurrent(const QVariant &key, QVector<QVariant> *values, QStrin
     return connection().readRow(m_update.refreshSql, p, names, values);
 }
 
-namespace {
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-} // namespace
-
-void DataSet::checkUnchanged(const Row &row) const
-{
-    if (m_update.refreshSql.isEmpty() || keyIndex() < 0)
-        return;
-    QVector<QVariant> now;
-    QStringList names;
-    if (!readCurrent(row.original[keyIndex()], &now, &names))
-        throw ConcurrencyError(m_update.refreshSql);
-    for (int i = 0; i < names.size(); ++i) {
-        const int f = fieldIndex(names[i]);
-        if (f >= 0 && !sameValue(now[i], row.original[f]))
-            throw ConcurrencyError(m_update.refreshSql);
-    }
-}
-
 void DataSet::readBack(Row &row, const QVariant &key) const
 {
     row.stored = row.values;
@@ -389,13 +380,11 @@ void DataSet::applyUpdates()
     for (const Row &r : std::as_const(m_rows)) {
         if (r.state != Deleted)
             continue;
-        checkUnchanged(r);
         if (c.executeValues(m_update.deleteSql, statementValues(m_update.deleteSql, r)) != 1)
             throw ConcurrencyError(m_update.deleteSql);
     }
     for (Row &r : m_rows) {
         if (r.state == Modified) {
-            checkUnchanged(r);
             if (returning) {
                 if (writeReturning(modifySql, r) != 1)
                     throw ConcurrencyError(m_update.modifySql);

@@ -15,10 +15,13 @@ class Connection;
 // Insert, modify and delete statements of a data set with cached updates.
 // Parameters are named after the columns; ":OLD_<column>" gives a column's
 // value as it was read. refreshSql selects one row of the table as it now
-// stands, matched on ":OLD_<key>"; with it the data set refuses to modify
-// or delete a row that changed since it was read, and reads every written
+// stands, matched on ":OLD_<key>"; with it the data set reads every written
 // row back (its identity and what the database made of it).
 struct UpdateSql {
+    // The row version of a document table (see RowVersion.h): every write
+    // of the row adds one to it. Modify and delete name the version as read.
+    static constexpr const char *VersionColumn = "RowVersion";
+
     QString insertSql;
     QString modifySql;
     QString deleteSql;
@@ -32,10 +35,13 @@ struct UpdateSql {
 
     // How a written row is read back.
     enum ReadBack { AfterWrite, WithWrite };
-    // The usual statements for a table keyed by one identity column: every
-    // column but the key assigned from its parameter, rows matched on
-    // :OLD_<key>, and the refresh of those columns (with WithWrite also
-    // returned by the insert and the modify).
+    // The usual statements for a table keyed by one identity column and
+    // carrying a row version: every column but the key and the version
+    // assigned from its parameter, rows matched on :OLD_<key> and
+    // :OLD_RowVersion (the version as read; the modify adds one to it), and
+    // the refresh of those columns and the version (with WithWrite also
+    // returned by the insert and the modify). The data set's select reads
+    // RowVersion.
     static UpdateSql forTable(const QString &table, const QStringList &columns, const QString &key = "Id",
                               ReadBack readBack = AfterWrite);
 };
@@ -47,13 +53,12 @@ struct UpdateSql {
 // ignores case; an empty (null) value is distinct from 0 and from "".
 // The set is a Qt item model, so grids and single-field editors share it.
 //
-// Optimistic concurrency: with a refresh statement (UpdateSql::forTable
-// makes one), every modify and delete first reads its row again and goes on
-// only when the row is still as it was read; the statement must then touch
-// exactly one row. Otherwise applyUpdates() throws ConcurrencyError and the
-// caller rolls back. Inserted and modified rows are read back inside the
-// transaction, so after commitUpdates() a new row knows its identity and a
-// second save of it modifies it.
+// Optimistic concurrency: every modify and delete must touch exactly one
+// row. With the statements of UpdateSql::forTable they match the row's
+// version as read, so the engine itself finds a row another desk changed,
+// cancelled or removed meanwhile (also after waiting for that desk's lock);
+// applyUpdates() then throws ConcurrencyError and the caller rolls back. Inserted and modified rows are read back
+// inside the transaction, so after commitUpdates() a new row knows its identity and a second save of it modifies it.
 class DataSet : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -134,6 +139,9 @@ public:
     void edit();
     // Marks the current row deleted.
     void deleteCurrent();
+    // Marks the current stored row modified even when no value changed, so
+    // applyUpdates() writes it (and so checks its version).
+    void markModified();
     bool isNewRow() const { return rowState(m_current) == Inserted; }
     RowState rowState(int row) const;
 
@@ -172,7 +180,6 @@ private:
     int writeReturning(const QString &sql, Row &row) const;
     // The row as it now stands in the table, by its key; false when gone.
     bool readCurrent(const QVariant &key, QVector<QVariant> *values, QStringList *names) const;
-    void checkUnchanged(const Row &row) const;
     void readBack(Row &row, const QVariant &key) const;
     int keyIndex() const;
 

@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "ContainsFilter.h"
 #include "DbError.h"
+#include "DialectSupport.h"
+#include "RowVersion.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,6 +52,7 @@ void buildDatabase(const ConnectionSettings &settings, const QStringList &schema
     try {
         runScripts(c, schemaScripts, params);
         c.dialect().finishSchema(c);
+        RowVersion::ensure(c);
         ContainsFilter::ensureIndexes(c);
         runScripts(c, dataScripts, params);
         c.commit();
@@ -78,6 +81,16 @@ Params scriptParams(const QString &companyDatabase)
     params.set(QStringLiteral("LastYY"), QStringLiteral("%1").arg((year - 1) % 100, 2, 10, QLatin1Char('0')));
     params.set(QStringLiteral("DatabaseName"), companyDatabase);
     return params;
+}
+
+// The rows of a new configuration database: the menu entries and the
+// administrator always, the demo company and users when asked.
+QStringList configRows(bool withDemoData)
+{
+    QStringList rows{QStringLiteral("config_setup.sql")};
+    if (withDemoData)
+        rows << QStringLiteral("config_demo.sql");
+    return rows;
 }
 
 const QStringList CompanySchema{QStringLiteral("company_schema.sql"), QStringLiteral("company_triggers.sql")};
@@ -118,7 +131,7 @@ ConnectionSettings embeddedCompanySettings(const QString &folder, const QString 
 void createDatabases(const QString &folder, const QString &companyDatabase, bool withDemoData)
 {
     const QString name = checkedCompanyName(companyDatabase);
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(folder));
     createDatabases(embeddedConfigSettings(folder), embeddedCompanySettings(folder, name), withDemoData);
 }
@@ -126,15 +139,13 @@ void createDatabases(const QString &folder, const QString &companyDatabase, bool
 void createDatabases(const ConnectionSettings &config, const ConnectionSettings &company, bool withDemoData)
 {
     const QString name = checkedCompanyName(company.databaseName);
-    buildDatabase(config, {QStringLiteral("config_schema.sql")},
-                  withDemoData ? QStringList{QStringLiteral("config_demo.sql")} : QStringList(), scriptParams(name));
+    buildDatabase(config, {QStringLiteral("config_schema.sql")}, configRows(withDemoData), scriptParams(name));
     createCompanyDatabase(company, withDemoData);
 }
 
 void createConfigDatabase(const ConnectionSettings &config, bool withDemoData)
 {
-    buildDatabase(config, {QStringLiteral("config_schema.sql")},
-                  withDemoData ? QStringList{QStringLiteral("config_demo.sql")} : QStringList(),
+    buildDatabase(config, {QStringLiteral("config_schema.sql")}, configRows(withDemoData),
                   scriptParams(QStringLiteral("DEMO")));
 }
 

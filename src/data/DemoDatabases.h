@@ -24,7 +24,9 @@ void createDatabases(const QString &folder, const QString &companyDatabase = "DE
 // The same on any engine: the configuration database and a company database
 // at the places the settings name (company.databaseName is its name).
 void createDatabases(const ConnectionSettings &config, const ConnectionSettings &company, bool withDemoData);
-// The configuration database alone (its demo rows name the company database DEMO).
+// The configuration database alone: the menu entries of this program and the
+// administrator ADMIN (no password yet) always; the demo rows name the
+// company database DEMO.
 void createConfigDatabase(const ConnectionSettings &config, bool withDemoData);
 // A company database alone, beside a configuration database that is kept:
 // schema, triggers and set-up rows (Config, chart of accounts and posting

@@ -69,6 +69,31 @@ public:
     // made durable here: a commit that returned survives a power cut.
     virtual void configureConnection(QSqlDatabase &db) const { Q_UNUSED(db); }
 
+    // The row version of a document table (RowVersion.h): the statements
+    // that make the engine add one to the column RowVersion at every update
+    // of a row, whoever writes it (the program's modify, a trigger keeping
+    // a settled amount, another program), in a trigger named
+    // "<table>_RowVersion"; and whether a trigger of that name exists.
+    virtual QStringList rowVersionTrigger(const QString &table) const = 0;
+    virtual bool hasTrigger(Connection &c, const QString &table, const QString &trigger) const = 0;
+    // A select that also locks the rows it reads until the transaction
+    // ends, so that desks writing the same rows queue in the order of the
+    // select; empty when the engine's transactions already exclude each
+    // other (nothing to run).
+    virtual QString lockingSelect(const QString &select) const
+    {
+        Q_UNUSED(select);
+        return {};
+    }
+    // Whether a failed statement's text says the engine gave up the
+    // transaction to let another one go on (a deadlock victim, a
+    // serialisation failure): the same work may succeed when run again.
+    virtual bool isWorthRetrying(const QString &engineText) const
+    {
+        Q_UNUSED(engineText);
+        return false;
+    }
+
     // Adds a column to a table unless it is already there.
     virtual void addColumnIfMissing(Connection &c, const QString &table, const QString &column,
                                     const QString &type) const = 0;

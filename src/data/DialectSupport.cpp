@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 namespace data {
 
@@ -24,6 +26,18 @@ QVariant dateAsEngineText(const QVariant &v)
 bool catalogHas(Connection &c, const QString &countSql, const Params &params)
 {
     return c.scalar(countSql, params).toInt() > 0;
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+           QFileInfo(path).isDir();
 }
 
 } // namespace data

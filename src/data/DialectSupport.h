@@ -19,4 +19,10 @@ QVariant dateAsEngineText(const QVariant &v);
 // whether the column, table or index it asks for is there.
 bool catalogHas(Connection &c, const QString &countSql, const Params &params);
 
+// The embedded engine's folder: made, when it is not there yet, readable
+// by its owner only (0700; parents as usual). False when it cannot be made.
+// Its database files are made 0600 (the engine gives its journal files the
+// database file's mode): the books are not for every user of the computer.
+bool makePrivateFolder(const QString &folder);
+
 } // namespace data

@@ -12,6 +12,14 @@ DocumentTransaction::DocumentTransaction(Connection &connection, std::initialize
     for (DataSet *set : dataSets)
         m_sets.append({set, set->snapshot()});
     m_connection.startTransaction();
+    if (!m_sets.isEmpty())
+        m_sets.front().first->markModified();
+}
+
+bool DocumentTransaction::isWorthRetrying(Connection &connection, const DbError &error)
+{
+    return !dynamic_cast<const ConcurrencyError *>(&error) && !connection.inTransaction() &&
+           connection.dialect().isWorthRetrying(error.message());
 }
 
 DocumentTransaction::~DocumentTransaction()

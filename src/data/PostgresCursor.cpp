@@ -3,7 +3,6 @@
 #include "Connection.h"
 #include "DbError.h"
 
-#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <libpq-fe.h>
@@ -12,14 +11,6 @@
 namespace data {
 
 namespace {
-
-// How many cursors are open on each connection (by its Qt name): the
-// transaction that holds them ends with the last.
-QHash<QString, int> &openCursors()
-{
-    static QHash<QString, int> open;
-    return open;
-}
 
 int &cursorCount()
 {
@@ -57,28 +48,21 @@ PostgresCursor::PostgresCursor(Connection &c, const QString &sql, const Params &
     : m_qtName(c.qtConnectionName()), m_name(QStringLiteral("frcursor_%1").arg(++cursorCount())),
       m_batchRows(qMax(1, batchRows))
 {
-    int &open = openCursors()[m_qtName];
-    if (open == 0)
-        runOn(m_qtName, QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"));
-    // A declaration that fails leaves the other cursors of the transaction
-    // as they were.
-    const bool others = open > 0;
-    if (others)
-        runOn(m_qtName, QStringLiteral("SAVEPOINT frcursor_declare"));
+    // The transaction ends before the first row is read; the held cursor
+    // outlives it.
+    runOn(m_qtName, QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"));
     try {
         declare(c, sql, params);
-        if (others)
-            runOn(m_qtName, QStringLiteral("RELEASE SAVEPOINT frcursor_declare"));
-        ++open;
+        runOn(m_qtName, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(QSqlDatabase::database(m_qtName, false)).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    try {
         fetch();
         m_dates = c.dialect().dateColumns(m_batch);
     } catch (...) {
-        if (open == 0) {
-            QSqlQuery(QSqlDatabase::database(m_qtName, false)).exec(QStringLiteral("ROLLBACK"));
-        } else if (others) {
-            QSqlQuery q(QSqlDatabase::database(m_qtName, false));
-            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT frcursor_declare"));
-        }
+        close();
         throw;
     }
 }
@@ -86,19 +70,16 @@ PostgresCursor::PostgresCursor(Connection &c, const QString &sql, const Params &
 PostgresCursor::~PostgresCursor()
 {
     m_batch.finish();
-    int &open = openCursors()[m_qtName];
-    open = qMax(0, open - 1);
+    close();
+}
+
+void PostgresCursor::close()
+{
     try {
         runOn(m_qtName, QStringLiteral("CLOSE ") + m_name);
-        if (open == 0)
-            runOn(m_qtName, QStringLiteral("COMMIT"));
     } catch (...) {
         // A lost connection takes its cursors with it.
-        QSqlQuery(QSqlDatabase::database(m_qtName, false)).exec(QStringLiteral("ROLLBACK"));
-        open = 0;
     }
-    if (open == 0)
-        openCursors().remove(m_qtName);
 }
 
 // The declaration goes through the engine's client library, whose
@@ -113,7 +94,7 @@ void PostgresCursor::declare(Connection &c, const QString &sql, const Params &pa
     for (const QString &name : names) {
         if (!params.contains(name))
             throw DbError(QStringLiteral("Parameter %1 has no value").arg(name), sql);
-        const QVariant v = c.dialect().toEngine(params.value(name));
+        const QVariant v = c.dialect().toEngine(withoutNul(params.value(name)));
         texts.push_back(v.isNull() ? QByteArray() : serverText(v));
         values.push_back(v.isNull() ? nullptr : texts.back().constData());
     }
@@ -123,7 +104,7 @@ void PostgresCursor::declare(Connection &c, const QString &sql, const Params &pa
         throw DbError(QStringLiteral("The connection is not a PostgreSQL connection"), sql);
     PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
     const QByteArray declaration =
-        QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITHOUT HOLD FOR %2").arg(m_name, numbered).toUtf8();
+        QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(m_name, numbered).toUtf8();
     PGresult *result =
         PQexecParams(pg, declaration.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;

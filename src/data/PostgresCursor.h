@@ -6,12 +6,14 @@
 
 namespace data {
 
-// A select on PostgreSQL read through a cursor the server keeps: the server
-// plans it to give its first rows soon, and hands over batchRows rows per
-// fetch. Every cursor of one connection lives in one read-only transaction,
-// begun with the first and committed when the last is closed (a cursor
-// exists only inside a transaction). The typed values are bound as
-// parameters of the cursor's declaration, never pasted into its text.
+// A select on PostgreSQL read through a cursor the server keeps, handing
+// over batchRows rows per fetch. The cursor is declared WITH HOLD in a
+// read-only transaction of its own that ends at once: the server keeps the
+// result for the connection, and no transaction stays open while the user
+// looks at a search (which would keep the tables it read from being cleaned
+// and their changes of structure waiting, and end with the server's idle
+// timeout). The typed values are bound as parameters of the declaration,
+// never pasted into its text.
 class PostgresCursor : public RowCursor {
 public:
     PostgresCursor(Connection &c, const QString &sql, const Params &params, int batchRows);
@@ -24,6 +26,7 @@ public:
 private:
     void declare(Connection &c, const QString &sql, const Params &params);
     void fetch();
+    void close();
 
     QString m_qtName; // the connection, looked up again: it may close first
     QString m_name;   // the cursor on the server

@@ -10,6 +10,7 @@
 #include "Dialect.h"
 #include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
+#include "MissingDatabase.h"
 #include "PostgresCursor.h"
 
 #include <QDate>
@@ -67,9 +68,17 @@ QSqlDatabase openServer(const ConnectionSettings &s, const QString &qtName)
     if (!s.passFile.isEmpty())
         options << QStringLiteral("passfile=") + quoted(s.passFile);
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!db.open())
-        throw DbError(QStringLiteral("ติดต่อเครื่องแม่ข่ายฐานข้อมูล %1 ไม่ได้ (ฐานข้อมูล %2): %3")
-                          .arg(serverName(s), s.serverDatabase, engineErrorText(db.lastError()).trimmed()));
+    if (!db.open()) {
+        // The message names host, port and database; the login stays out of
+        // it, also where the engine's reason quotes it.
+        QString why = engineErrorText(db.lastError()).trimmed();
+        if (!s.password.isEmpty())
+            why.replace(s.password, QStringLiteral("..."));
+        if (!s.user.isEmpty())
+            why.replace(QLatin1Char('"') + s.user + QLatin1Char('"'), QStringLiteral("\"...\""));
+        throw DbError(
+            QStringLiteral("ติดต่อเครื่องแม่ข่ายฐานข้อมูล %1 ไม่ได้ (ฐานข้อมูล %2): %3").arg(serverName(s), s.serverDatabase, why));
+    }
     return db;
 }
 
@@ -111,8 +120,9 @@ public:
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ") + quoted(schema));
         if (!q.next() || q.value(0).toInt() == 0)
-            throw DbError(QStringLiteral("ไม่พบฐานข้อมูล %1 บนเครื่องแม่ข่าย %2 (schema %3 not found in database %4)")
-                              .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
+            throw MissingDatabase(QStringLiteral("ไม่พบฐานข้อมูล %1 (สคีมา %3 ในฐานข้อมูล %4) บนเครื่องแม่ข่าย %2 "
+                                                 "กรุณาสร้างด้วยคำสั่ง frnewcompany หรือแก้ชื่อในแฟ้ม Server.Dat")
+                                      .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
         q.finish();
         // Tables of the database first, then those of the configuration
         // database, as the embedded engine finds them in the attached file.
@@ -252,6 +262,42 @@ public:
                           .arg(identifier(table), identifier(column), schemaStatement(type)));
     }
 
+    // Before every update of a row, whoever writes it, the version becomes
+    // the stored one plus one (public.row_version_next of the server
+    // functions; made here for a server database older than it).
+    QStringList rowVersionTrigger(const QString &table) const override
+    {
+        return {QStringLiteral("DO $$ BEGIN IF to_regprocedure('public.row_version_next()') IS NULL THEN "
+                               "CREATE FUNCTION public.row_version_next() RETURNS trigger LANGUAGE plpgsql AS "
+                               "'BEGIN NEW.rowversion := OLD.rowversion + 1; RETURN NEW; END'; END IF; END $$"),
+                QStringLiteral("CREATE OR REPLACE TRIGGER %1_rowversion BEFORE UPDATE ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION public.row_version_next()")
+                    .arg(identifier(table).toLower())};
+    }
+
+    bool hasTrigger(Connection &c, const QString &table, const QString &trigger) const override
+    {
+        Params p;
+        p.set(QStringLiteral("T"), table.trimmed().toLower());
+        p.set(QStringLiteral("N"), trigger.trimmed().toLower());
+        return catalogHas(c,
+                          QStringLiteral("SELECT count(*) FROM pg_trigger t JOIN pg_class r ON r.oid = t.tgrelid "
+                                         "JOIN pg_namespace n ON n.oid = r.relnamespace WHERE n.nspname = "
+                                         "current_schema() AND r.relname = :T AND t.tgname = :N"),
+                          p);
+    }
+
+    // Rows read for update wait for another desk's transaction that wrote or
+    // locked them, then are read as that desk left them.
+    QString lockingSelect(const QString &select) const override { return select + QStringLiteral(" FOR UPDATE"); }
+
+    // deadlock_detected (40P01) and serialization_failure (40001).
+    bool isWorthRetrying(const QString &text) const override
+    {
+        return text.contains(QLatin1String("deadlock detected")) ||
+               text.contains(QLatin1String("could not serialize access"));
+    }
+
     // A contains index is a GIN index of trigrams (pg_trgm) on the column.
     // Its operators are those of plain text: the condition compares the
     // column as text, without regard to case (ILIKE), as citext does.
@@ -321,11 +367,16 @@ public:
                                  "could not receive data from server", "could not send data to server"})
             if (text.contains(QLatin1String(lost), Qt::CaseInsensitive))
                 return QStringLiteral("Possible network error: %1").arg(firstLine(text));
-        if (text.contains(QLatin1String("lock timeout")) || text.contains(QLatin1String("statement timeout")))
+        // A lock another desk holds longer than the lock wait: another user
+        // is saving, as the embedded engine's busy wait reports it.
+        if (text.contains(QLatin1String("lock timeout")))
+            return QStringLiteral("Lock request time out period exceeded. (%1)").arg(firstLine(text));
+        if (text.contains(QLatin1String("statement timeout")))
             return QStringLiteral("SQL Server connection timed out (%1)").arg(firstLine(text));
-        if (text.contains(QLatin1String("deadlock detected")))
+        if (isWorthRetrying(text))
             return QStringLiteral("Transaction was deadlocked on lock resources with another process and has been "
-                                  "chosen as the deadlock victim. Rerun the transaction.");
+                                  "chosen as the deadlock victim. Rerun the transaction. (%1)")
+                .arg(firstLine(text));
         return firstLine(text);
     }
 };

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "DialectSupport.h"
 #include "EmbeddedProcedures.h"
+#include "MissingDatabase.h"
 #include "StoredDate.h"
 
 #include <QDate>
@@ -47,6 +48,11 @@ QVariant parseDate(const QVariant &v)
     return v;
 }
 
+// A missing file, in words that say what to do about it.
+const char *const FileNotFound =
+    "ไม่พบแฟ้มฐานข้อมูล %1 กรุณาเริ่มโปรแกรมจากเมนู frtrade-menu ซึ่งสร้างฐานข้อมูลตัวอย่างหรือบริษัทใหม่ให้ได้ "
+    "หรือแก้บรรทัดแรกของแฟ้ม Server.Dat ให้ชี้ไปยังโฟลเดอร์ของฐานข้อมูล";
+
 QString containsIndexName(const QString &table, const QString &column)
 {
     return QStringLiteral("%1_%2_contains").arg(table.trimmed(), column.trimmed());
@@ -62,18 +68,18 @@ public:
         const QString path = s.filePath;
         const QFileInfo info(path);
         if (!info.exists())
-            throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(path));
+            throw MissingDatabase(QString::fromUtf8(FileNotFound).arg(path));
         if (!info.isReadable())
-            throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ (database file not readable)").arg(path));
+            throw DbError(QStringLiteral("อ่านแฟ้มฐานข้อมูล %1 ไม่ได้ กรุณาให้ผู้ดูแลระบบให้สิทธิ์อ่านแฟ้มนี้แก่ผู้ใช้").arg(path));
         // An empty file would silently become an empty database.
         if (s.existingDatabase && info.size() == 0)
-            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล (database file is empty)").arg(path));
+            throw DbError(
+                QStringLiteral("แฟ้มฐานข้อมูล %1 ว่างเปล่า ไม่มีข้อมูล กรุณานำแฟ้มสำรองกลับมาใช้ หรือให้ผู้ดูแลระบบตรวจสอบ").arg(path));
         // Opened read-only, the database would fail only at the first save, and
         // keep failing after the permission is mended; the folder must take the
         // engine's log files as well.
         if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์ "
-                                         "(database file is read-only)")
+            throw DbError(QStringLiteral("แฟ้มฐานข้อมูล %1 เป็นแบบอ่านอย่างเดียว บันทึกข้อมูลไม่ได้ กรุณาตรวจสอบสิทธิ์ของแฟ้มและโฟลเดอร์")
                               .arg(path));
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
@@ -98,7 +104,7 @@ public:
         if (!s.attachConfigFile.isEmpty()) {
             const QFileInfo cfg(s.attachConfigFile);
             if (!cfg.exists())
-                throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 (database file not found)").arg(s.attachConfigFile));
+                throw MissingDatabase(QString::fromUtf8(FileNotFound).arg(s.attachConfigFile));
             Params p;
             p.set(QStringLiteral("File"), cfg.absoluteFilePath());
             c.run(QStringLiteral("ATTACH DATABASE :File AS QLM_CONFIG"), p);
@@ -113,10 +119,12 @@ public:
              {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
             const QString file = s.filePath + suffix;
             if (QFileInfo::exists(file) && !QFile::remove(file))
-                throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ (cannot replace the database file)").arg(file));
+                throw DbError(QStringLiteral("ลบแฟ้มฐานข้อมูลเดิม %1 ไม่ได้ กรุณาปิดโปรแกรมที่ใช้แฟ้มนี้อยู่ แล้วลองใหม่").arg(file));
         }
+        if (!makePrivateFolder(QFileInfo(s.filePath).absolutePath()))
+            throw DbError(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(QFileInfo(s.filePath).absolutePath()));
         QFile f(s.filePath);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw DbError(QStringLiteral("สร้างแฟ้มฐานข้อมูล %1 ไม่ได้: %2").arg(s.filePath, f.errorString()));
     }
 
@@ -184,6 +192,29 @@ public:
     {
         if (!hasColumn(c, table, column))
             c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+    }
+
+    // A trigger cannot change the row it fires on before it is written:
+    // after an update that left the version as it was (a trigger's write,
+    // another program's statement), a second update adds one. The modify of
+    // a data set counts the version itself, so it runs no second update.
+    QStringList rowVersionTrigger(const QString &table) const override
+    {
+        return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_RowVersion AFTER UPDATE ON %1 FOR EACH ROW "
+                               "WHEN NEW.RowVersion IS OLD.RowVersion BEGIN "
+                               "UPDATE %1 SET RowVersion = OLD.RowVersion + 1 WHERE Id = NEW.Id; END")
+                    .arg(table)};
+    }
+
+    bool hasTrigger(Connection &c, const QString &table, const QString &trigger) const override
+    {
+        Params p;
+        p.set(QStringLiteral("T"), table);
+        p.set(QStringLiteral("N"), trigger);
+        return catalogHas(c,
+                          QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                         "tbl_name = :T COLLATE NOCASE AND name = :N COLLATE NOCASE"),
+                          p);
     }
 
     // A contains index is an FTS5 table of trigrams over the column, reading

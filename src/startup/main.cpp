@@ -3,13 +3,13 @@
 // dd/mm/yyyy), it checks the user's rights and opens one document window.
 
 #include "ApplicationTitle.h"
-#include "Conversions.h"
 #include "Dm.h"
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "FormLogo.h"
 #include "FrForm.h"
 #include "FrameworkSetup.h"
+#include "LaunchArguments.h"
 #include "LaunchForms.h"
 #include "Prompter.h"
 
@@ -41,11 +41,6 @@ void reportWindow(const framework::TFrForm &form)
     std::fflush(stderr);
 }
 
-QString argument(const QStringList &args, int position)
-{
-    return position < args.size() ? args[position] : QString();
-}
-
 int run(app::FrApplication &application, const QStringList &args)
 {
     auto *splash = new app::TFormLogo;
@@ -75,10 +70,11 @@ int run(app::FrApplication &application, const QStringList &args)
             std::fflush(stderr);
         });
 
-    session.WorkDate = QDateTime(app::StrToDate(argument(args, 6)), QTime());
-    session.MenuId = app::StrToInt(argument(args, 1));
-    session.UserId = app::StrToInt(argument(args, 2));
-    session.GetCompanyConfig(argument(args, 3));
+    const startup::LaunchArguments launch = startup::LaunchArguments::parse(args);
+    session.WorkDate = launch.workDate;
+    session.MenuId = launch.menuId;
+    session.UserId = launch.userId;
+    session.GetCompanyConfig(launch.databaseName);
     session.CheckRight(session.MenuId, session.UserId);
     if (!session.CanAccess) {
         app::Prompter::instance().message(QStringLiteral("ไม่มีสิทธิใช้งาน"), app::Prompter::Warning);
@@ -102,7 +98,7 @@ int run(app::FrApplication &application, const QStringList &args)
         return 1;
     }
 
-    framework::TFrForm *form = startup::createLaunchForm(argument(args, 5));
+    framework::TFrForm *form = startup::createLaunchForm(launch.formCode);
     if (!form) {
         app::Prompter::instance().message(QStringLiteral("ส่งข้อมูลผิดพลาด"), app::Prompter::Warning);
         return 0;

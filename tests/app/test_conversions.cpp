@@ -1,4 +1,5 @@
 #include "Conversions.h"
+#include "DbError.h"
 #include "ServerLocation.h"
 
 #include <QtTest>
@@ -109,6 +110,42 @@ private slots:
         QCOMPARE(l.user, QString("acct"));
         QCOMPARE(l.password, QString("pw"));
         QCOMPARE(l.port, 5432);
+    }
+
+    // A password may hold "/", ":", "@" or "?" as typed, or percent-encoded:
+    // the server, port and database are read around it, and the message of
+    // a server that cannot be reached names those, never the login.
+    void postgresPasswordStaysOutOfMessages_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("slash") << "postgres://acct:Secret/Pw77@127.0.0.1:1/frtest"
+                               << "Secret/Pw77";
+        QTest::newRow("at, colon and question mark")
+            << "postgres://acct:Se@cr:et?Pw77@127.0.0.1:1/frtest?connect_timeout=2"
+            << "Se@cr:et?Pw77";
+        QTest::newRow("percent-encoded") << "postgres://acct:Secret%2FPw77@127.0.0.1:1/frtest"
+                                         << "Secret/Pw77";
+    }
+    void postgresPasswordStaysOutOfMessages()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, password);
+        const ServerLocation l = ServerLocation::parse(serverName, "/w");
+        QCOMPARE(l.user, QString("acct"));
+        QCOMPARE(l.password, password);
+        QCOMPARE(l.host, QString("127.0.0.1"));
+        QCOMPARE(l.port, 1);
+        QCOMPARE(l.serverDatabase, QString("frtest"));
+        try {
+            data::Connection c("unreachable", l.settingsFor("DEMO", true));
+            QFAIL("a server on port 1 answered");
+        } catch (const data::DbError &e) {
+            const QString shown = e.message();
+            QVERIFY2(shown.startsWith("ติดต่อเครื่องแม่ข่ายฐานข้อมูล 127.0.0.1:1 ไม่ได้ (ฐานข้อมูล frtest)"), qPrintable(shown));
+            for (const QString &part : {QString("Secret"), QString("Pw77"), QString("acct")})
+                QVERIFY2(!shown.contains(part), qPrintable(shown));
+        }
     }
 
     // A PostgreSQL name without a password carries none (the password file

@@ -121,6 +121,25 @@ private slots:
         data::Connection::closeAll();
     }
 
+    // The server's lock wait, deadlock and serialisation failure read as the
+    // embedded engine's lock does: another user is saving, try again.
+    void serverFailuresAreTranslated_data()
+    {
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("lock wait") << "ERROR:  canceling statement due to lock timeout\nCONTEXT:  while updating tuple";
+        QTest::newRow("deadlock") << "ERROR:  deadlock detected\nDETAIL:  Process 1 waits for ShareLock on "
+                                     "transaction 2; blocked by process 3.";
+        QTest::newRow("serialisation") << "ERROR:  could not serialize access due to concurrent update";
+    }
+    void serverFailuresAreTranslated()
+    {
+        QFETCH(QString, engineText);
+        const std::unique_ptr<data::Dialect> server = data::makePostgresDialect();
+        QCOMPARE(ErrorHandler::displayText(server->serverWording(engineText)),
+                 QString("ข้อมูลกำลังถูกบันทึกโดยผู้ใช้อื่น กรุณารอสักครู่แล้วบันทึกใหม่\r"));
+        QVERIFY(server->isWorthRetrying(engineText) == !engineText.contains("lock timeout"));
+    }
+
     // A company file that cannot serve is refused when it is opened, with a
     // message naming the file, rather than failing later at a save.
     void unusableFilesAreRefusedAtOpen_data()

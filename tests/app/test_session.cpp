@@ -52,7 +52,9 @@ private slots:
         } catch (const ExitProgram &e) {
             QCOMPARE(e.code, 0);
         }
-        QCOMPARE(env.prompter().texts(), QStringList{"Not Found Database : NODB"});
+        QCOMPARE(env.prompter().texts(),
+                 QStringList{"ไม่พบฐานข้อมูลบริษัท NODB ในรายชื่อฐานข้อมูลของระบบ กรุณาเลือกบริษัทจากเมนู frtrade-menu "
+                             "หรือสร้างบริษัทใหม่ด้วยคำสั่ง frnewcompany"});
     }
 
     void jhwIsCaseSensitive()

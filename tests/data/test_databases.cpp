@@ -4,7 +4,9 @@
 #include "TestDatabases.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -263,6 +265,36 @@ private slots:
         QCOMPARE(c.scalar("select count(*) from Tax").toInt(), 3);
         QVERIFY_THROWS_EXCEPTION(DbError, testsupport::createDatabases(dir.path(), "QLM_CONFIG", true));
         QVERIFY_THROWS_EXCEPTION(DbError, testsupport::createDatabases(dir.path(), "../x", true));
+    }
+
+    // The embedded engine's folder, made by the program, and its database
+    // files (with the engine's journal files) are for their owner only: the
+    // books are not for every user of the computer.
+    void embeddedFilesAreTheOwnersOnly()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("books/ACME");
+        data::createDatabases(folder, "ACME", false);
+        {
+            Connection c("P-" + alias(), embeddedCompanySettings(folder, "ACME"));
+            c.startTransaction();
+            c.execute("insert into Tax (Code, Rate) values ('P', 1)");
+            c.commit();
+            const QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+            QCOMPARE(QFileInfo(folder).permissions(), ownerOnlyFolder);
+            const QFile::Permissions ownerOnlyFile =
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+            for (const QString &file : QDir(folder).entryList(QDir::Files))
+                QVERIFY2(QFileInfo(QDir(folder).filePath(file)).permissions() == ownerOnlyFile, qPrintable(file));
+            QVERIFY(QDir(folder).entryList(QDir::Files).contains("ACME.db-wal"));
+        }
+        // A folder that is already there keeps its mode (shared on purpose).
+        const QString shared = dir.filePath("shared");
+        QVERIFY(QDir().mkdir(shared));
+        const QFile::Permissions before = QFileInfo(shared).permissions();
+        data::createDatabases(shared, "ACME", false);
+        QCOMPARE(QFileInfo(shared).permissions(), before);
     }
 };
 

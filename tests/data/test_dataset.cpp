@@ -28,7 +28,9 @@ private slots:
         s.filePath = file;
         m_db = &Connection::open("T", s);
         m_db->execute("create table Doc (Id integer primary key autoincrement, No text not null unique collate nocase,"
-                      " DocDate datetime, Amount numeric(18,2), Note text)");
+                      " DocDate datetime, Amount numeric(18,2), Note text, RowVersion integer not null default 0)");
+        for (const QString &statement : m_db->dialect().rowVersionTrigger("Doc"))
+            m_db->execute(statement);
         m_db->execute("insert into Doc (No, DocDate, Amount, Note) values ('A1', '2026-03-01 00:00:00', 10, null)");
         m_db->execute("insert into Doc (No, DocDate, Amount, Note) values ('A2', '2026-03-02 00:00:00', 0, '')");
     }
@@ -43,16 +45,18 @@ private slots:
     }
     std::unique_ptr<DataSet> docs(const QString &no, UpdateSql::ReadBack readBack = UpdateSql::AfterWrite)
     {
-        auto q = std::make_unique<DataSet>(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No = :No");
+        auto q = std::make_unique<DataSet>(*m_db,
+                                           "select Id, No, DocDate, Amount, Note, RowVersion from Doc where No = :No");
         q->setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}, "Id", readBack));
         q->setParam("No", no);
         q->open();
         return q;
     }
 
-    // Modify and delete match the row as it was read: a row another desk
-    // changed or removed meanwhile is refused, the transaction rolls back,
-    // and the cached edits stay for the user.
+    // Modify and delete match the row's version as it was read: a row
+    // another desk changed (by any statement: the version trigger counts it)
+    // or removed meanwhile is refused, the transaction rolls back, and the
+    // cached edits stay for the user.
     void staleRowsAreRefused_data()
     {
         QTest::addColumn<QString>("otherDesk");
@@ -175,7 +179,7 @@ private slots:
 
     void fieldsIgnoreCaseAndKeepNulls()
     {
-        DataSet q(*m_db, "select Id, No, DocDate, Amount, Note from Doc order by No");
+        DataSet q(*m_db, "select Id, No, DocDate, Amount, Note, RowVersion from Doc order by No");
         q.open();
         QCOMPARE(q.recordCount(), 2);
         QCOMPARE(q.value("no").toString(), QString("A1"));
@@ -258,7 +262,7 @@ private slots:
 
     void applyInsertModifyDeleteInOneTransaction()
     {
-        DataSet q(*m_db, "select Id, No, DocDate, Amount, Note from Doc order by No");
+        DataSet q(*m_db, "select Id, No, DocDate, Amount, Note, RowVersion from Doc order by No");
         q.setUpdateSql(UpdateSql::forTable(
             "Doc", q.fieldNames().isEmpty() ? QStringList{"Id", "No", "DocDate", "Amount", "Note"} : q.fieldNames()));
         q.open();
@@ -288,7 +292,7 @@ private slots:
 
     void failedApplyRollsBackAndKeepsCache()
     {
-        DataSet q(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No = :N");
+        DataSet q(*m_db, "select Id, No, DocDate, Amount, Note, RowVersion from Doc where No = :N");
         q.setParam("N", "A1");
         q.open();
         q.setUpdateSql(UpdateSql::forTable("Doc", q.fieldNames()));
@@ -322,7 +326,7 @@ private slots:
         m_db->injectFault({1, false, "Possible network error"});
         QVERIFY_THROWS_EXCEPTION(DbError, q->reopen());
         QCOMPARE(m_db->statementsRun(), 1);
-        QCOMPARE(q->fieldNames(), QStringList({"Id", "No", "DocDate", "Amount", "Note"}));
+        QCOMPARE(q->fieldNames(), QStringList({"Id", "No", "DocDate", "Amount", "Note", "RowVersion"}));
         QCOMPARE(q->value("No").toString(), QString("A1"));
         QCOMPARE(q->value("Note").toString(), QString("typed"));
         // The fault fired once: the next select runs.
@@ -337,7 +341,7 @@ private slots:
     {
         auto header = docs("A1");
         header->setValue("Amount", 12);
-        DataSet lines(*m_db, "select Id, No, DocDate, Amount, Note from Doc where No like 'L%'");
+        DataSet lines(*m_db, "select Id, No, DocDate, Amount, Note, RowVersion from Doc where No like 'L%'");
         lines.setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "DocDate", "Amount", "Note"}));
         lines.open();
         lines.append();

@@ -27,7 +27,7 @@ class TestDocumentGrid : public QObject {
         QStringList dialogs;
 
         explicit Fixture(data::Connection &db)
-            : lines(db, "Select Id, RecNo, Kind, Code, Note, Amount From GridLines Order By RecNo")
+            : lines(db, "Select Id, RecNo, Kind, Code, Note, Amount, RowVersion From GridLines Order By RecNo")
         {
             lines.setUpdateSql(
                 data::UpdateSql::forTable("GridLines", {"Id", "RecNo", "Kind", "Code", "Note", "Amount"}));
@@ -71,7 +71,8 @@ private slots:
         // Written as the schema scripts are, and read by the engine's dialect as they are.
         data::Connection &c = env->company();
         c.execute(c.dialect().schemaStatement("CREATE TABLE GridLines (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                              "RecNo INTEGER, Kind TEXT, Code TEXT, Note TEXT, Amount NUMERIC)"));
+                                              "RecNo INTEGER, Kind TEXT, Code TEXT, Note TEXT, Amount NUMERIC, "
+                                              "RowVersion INTEGER NOT NULL DEFAULT 0)"));
     }
     void cleanupTestCase() { env.reset(); }
     void init() { env->company().execute("DELETE FROM GridLines"); }

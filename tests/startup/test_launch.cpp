@@ -121,15 +121,24 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
+        // What went wrong, the value, and what to do, in Thai.
+        const QString fromMenu = " กรุณาเริ่มโปรแกรมจากเมนู frtrade-menu";
         QTest::newRow("month first date")
-            << args("101", "1", "DEMO", "FRPRERCPT", "12/31/2004") << 1 << "'12/31/2004' is not a valid date";
+            << args("101", "1", "DEMO", "FRPRERCPT", "12/31/2004") << 1
+            << "วันที่ทำงาน '12/31/2004' ไม่ถูกต้อง ต้องเป็น วัน/เดือน/ปี ค.ศ. เช่น 31/12/2004" + fromMenu;
         QTest::newRow("menu id not an integer")
-            << args("1o1", "1", "DEMO", "FRPRERCPT", "31/12/2004") << 1 << "'1o1' is not a valid integer value";
+            << args("1o1", "1", "DEMO", "FRPRERCPT", "31/12/2004") << 1 << "รหัสเมนู '1o1' ไม่ใช่ตัวเลข" + fromMenu;
         QTest::newRow("user id not an integer")
-            << args("101", "1.0", "DEMO", "FRPRERCPT", "31/12/2004") << 1 << "'1.0' is not a valid integer value";
-        QTest::newRow("too few arguments") << QStringList{"101", "1", "DEMO"} << 1 << "'' is not a valid date";
+            << args("101", "1.0", "DEMO", "FRPRERCPT", "31/12/2004") << 1 << "รหัสผู้ใช้ '1.0' ไม่ใช่ตัวเลข" + fromMenu;
+        QTest::newRow("too few arguments")
+            << QStringList{"101", "1", "DEMO"} << 1
+            << "โปรแกรมนี้ต้องเริ่มด้วยข้อมูล 6 รายการ (รหัสเมนู รหัสผู้ใช้ ฐานข้อมูลบริษัท - รหัสแบบฟอร์ม วันที่ทำงาน) "
+               "แต่ได้รับ 3 รายการ" +
+                   fromMenu;
         QTest::newRow("unknown database")
-            << args("101", "1", "NODB", "FRPRERCPT", "31/12/2004") << 0 << "Not Found Database : NODB";
+            << args("101", "1", "NODB", "FRPRERCPT", "31/12/2004") << 0
+            << "ไม่พบฐานข้อมูลบริษัท NODB ในรายชื่อฐานข้อมูลของระบบ กรุณาเลือกบริษัทจากเมนู frtrade-menu "
+               "หรือสร้างบริษัทใหม่ด้วยคำสั่ง frnewcompany";
         QTest::newRow("no access") << args("101", "3", "DEMO", "FRPRERCPT", "31/12/2004") << 0 << "ไม่มีสิทธิใช้งาน";
         QTest::newRow("no access and wrong code")
             << args("101", "3", "DEMO", "NOSUCH", "31/12/2004") << 0 << "ไม่มีสิทธิใช้งาน";
@@ -161,7 +170,26 @@ private slots:
         const Run r = launch(args("101", "1", "DEMO", "FRPRERCPT", "31/12/2004"), empty.path());
         QVERIFY(r.exitCode != 0);
         QCOMPARE(r.lines.size(), 1);
-        QVERIFY2(r.lines[0].startsWith("message: ") && r.lines[0].contains("QLM_CONFIG.db"),
+        // Thai, naming the file and what to do; no English in brackets.
+        QVERIFY2(r.lines[0].startsWith("message: ไม่พบแฟ้มฐานข้อมูล ") && r.lines[0].contains("QLM_CONFIG.db") &&
+                     r.lines[0].contains("frtrade-menu") && !r.lines[0].contains("not found"),
+                 qPrintable(r.lines.join('|')));
+    }
+
+    // A server name of an engine this build has no driver for says how to
+    // write Server.Dat instead.
+    void engineNotInThisBuildIsExplained()
+    {
+        QTemporaryDir folder;
+        QFile serverDat(folder.filePath("Server.Dat"));
+        QVERIFY(serverDat.open(QIODevice::WriteOnly));
+        serverDat.write("ACCOUNTS-SRV\r\n");
+        serverDat.close();
+        const Run r = launch(args("101", "1", "DEMO", "FRPRERCPT", "31/12/2004"), folder.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines.size(), 1);
+        QVERIFY2(r.lines[0].startsWith("message: โปรแกรมนี้ไม่มีส่วนเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลชนิดนี้") &&
+                     r.lines[0].contains("Server.Dat") && r.lines[0].contains("sqlite:"),
                  qPrintable(r.lines.join('|')));
     }
 

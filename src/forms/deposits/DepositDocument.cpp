@@ -37,13 +37,14 @@ namespace {
 
 QString selectSql(const DepositKind &k)
 {
-    return k.received ? QStringLiteral("Select Id,PreNo,PreDate,FrCustomer, Remark,TaxCode,PreAmount, "
-                                       "Currency,PreExchange, PreBahtAmount,PreCharge, PreBankTotal,CompanyBank, "
-                                       "Delflag,Printed,Clear, Transfer,RcPtAmount,BeginBalance From FrPreRcpt "
-                                       "Where (PreNo =:PNO)")
-                      : QStringLiteral("Select Id,PreNo,PreDate,FrVendor, Remark,PreAmount, Currency,PreExchange, "
-                                       "PreBahtAmount,PreCharge, CompanyBank,Delflag, Printed,Clear, "
-                                       "Transfer,PaidAmount,BeginBalance From FrPrePaid Where (PreNo =:PNO)");
+    return k.received
+               ? QStringLiteral("Select Id,PreNo,PreDate,FrCustomer, Remark,TaxCode,PreAmount, "
+                                "Currency,PreExchange, PreBahtAmount,PreCharge, PreBankTotal,CompanyBank, "
+                                "Delflag,Printed,Clear, Transfer,RcPtAmount,BeginBalance,RowVersion From FrPreRcpt "
+                                "Where (PreNo =:PNO)")
+               : QStringLiteral("Select Id,PreNo,PreDate,FrVendor, Remark,PreAmount, Currency,PreExchange, "
+                                "PreBahtAmount,PreCharge, CompanyBank,Delflag, Printed,Clear, "
+                                "Transfer,PaidAmount,BeginBalance,RowVersion From FrPrePaid Where (PreNo =:PNO)");
 }
 
 QStringList selectedColumns(const DepositKind &k)
@@ -221,6 +222,11 @@ int DepositDocument::documentYear() const
 
 QString DepositDocument::save()
 {
+    return data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { return saveOnce(); });
+}
+
+QString DepositDocument::saveOnce()
+{
     validate();
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = dm.CompanyConnection();
@@ -287,6 +293,11 @@ void DepositDocument::refuseWhenSettled(int id)
 }
 
 void DepositDocument::cancel(const QString &number)
+{
+    data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [&] { cancelOnce(number); });
+}
+
+void DepositDocument::cancelOnce(const QString &number)
 {
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = dm.CompanyConnection();

@@ -84,6 +84,8 @@ public:
     int documentYear() const;
 
 private:
+    QString saveOnce();
+    void cancelOnce(const QString &number);
     void computeDerivedAmounts();
     void refuseWhenSettled(int id);
     double usedAmount() const;

@@ -7,6 +7,7 @@
 #include "DocumentGrid.h"
 #include "FocusedEditor.h"
 #include "HandlerGuard.h"
+#include "HelpWindow.h"
 #include "Prompter.h"
 
 #include <QAbstractButton>
@@ -89,6 +90,8 @@ TFrForm::TFrForm(QWidget *parent)
                         QKeySequence(Qt::CTRL | Qt::Key_X), QStyle::SP_DialogCloseButton);
     AcChgCode = makeAction(QStringLiteral("AcChgCode"), QStringLiteral("Chg Code"), QString(), Qt::Key_F12,
                            QStyle::SP_BrowserReload);
+    AcHelp = makeAction(QStringLiteral("AcHelp"), QStringLiteral("Help"), QStringLiteral("คู่มือการใช้งาน"), Qt::Key_F1,
+                        QStyle::SP_DialogHelpButton);
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("FormClient"));
@@ -155,6 +158,7 @@ TFrForm::TFrForm(QWidget *parent)
     connect(AcSave, &QAction::triggered, this, app::guarded([this] { AcSaveExecute(); }));
     connect(AcDel, &QAction::triggered, this, app::guarded([this] { AcDelExecute(); }));
     connect(AcExit, &QAction::triggered, this, app::guarded([this] { AcExitExecute(); }));
+    connect(AcHelp, &QAction::triggered, this, app::guarded([this] { HelpWindow::showPage(helpPage(), this); }));
 
     setClientSize(632, 421);
     qApp->installEventFilter(this);
@@ -170,6 +174,11 @@ TFrForm::~TFrForm()
     disconnect(m_focusFollower);
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+QString TFrForm::helpPage() const
+{
+    return QString::fromLatin1(metaObject()->className()).section(QStringLiteral("::"), -1);
 }
 
 QAction *TFrForm::makeAction(const QString &name, const QString &caption, const QString &hint,

@@ -42,6 +42,8 @@ public:
     QStatusBar *StatusBar1;
     QLineEdit *ChgCode;
     QAction *AcNew, *AcDel, *AcSave, *AcHist, *AcCopy, *AcPrint, *AcExit, *AcChgCode;
+    // F1: the window's page of the user guide (no tool button).
+    QAction *AcHelp;
 
     // The area below the tool bar where a document window builds its controls.
     QWidget *clientArea() const { return m_client; }
@@ -78,6 +80,10 @@ public:
     // search): a read-only document leaves them as they are.
     static constexpr const char *ChoosesDocumentProperty = "frChoosesDocument";
     QString hintLine() const { return statusText(1); }
+
+    // The name of the window's user-guide page: its class name without the
+    // namespace (docs/help/<name>.html).
+    virtual QString helpPage() const;
 
     // Handlers; a derived window replaces them and calls the base version.
     virtual void FormShow();

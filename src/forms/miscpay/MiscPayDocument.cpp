@@ -24,20 +24,20 @@ const char *const HeaderSql =
     "H.ChqAmount, H.BankAmount, H.CompanyBank, H.Discount, H.OverAmount, H.Reference, H.Remark, H.Posted, "
     "H.Total, H.PrettyCash, H.Employee, H.Printed, H.CashAmount + H.ChqAmount + H.BankAmount PdTotal, "
     "H.CashAmount + H.ChqAmount + H.BankAmount PaidTotal, H.Transfer, H.Expense, H.ExpenseAmount, "
-    "H.OtherMemo, H.SubType FROM FrMiscPdHd H WHERE TRIM(H.PdNo) = :GetNo";
+    "H.OtherMemo, H.SubType, H.RowVersion FROM FrMiscPdHd H WHERE TRIM(H.PdNo) = :GetNo";
 
 // Expense lines and withholding lines; a line whose master row is gone is not shown.
 const char *const LinesSql =
     "SELECT D.Id, D.FrMiscPdHd, D.RecNo, D.PdDocType, D.PdDocId, D.DocAmount, D.PaidAmount, D.PdDate, "
     "M.Code DocNo, M.Description, D.CanUseTax, D.UseTax, D.TaxNo, D.TaxDate, D.TaxPrintDate, D.TaxCode, "
-    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, DP.Code DepartCode, 0 TaxRate "
+    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, D.RowVersion, DP.Code DepartCode, 0 TaxRate "
     "FROM FrMiscPdDt D JOIN Expense M ON M.Id = D.PdDocId "
     "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
     "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = 'E' "
     "UNION ALL "
     "SELECT D.Id, D.FrMiscPdHd, D.RecNo, D.PdDocType, D.PdDocId, D.DocAmount, D.PaidAmount, D.PdDate, "
     "M.Code DocNo, M.Description, D.CanUseTax, D.UseTax, D.TaxNo, D.TaxDate, D.TaxPrintDate, D.TaxCode, "
-    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, DP.Code DepartCode, M.Rate TaxRate "
+    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, D.RowVersion, DP.Code DepartCode, M.Rate TaxRate "
     "FROM FrMiscPdDt D JOIN WithHoldingTax M ON M.Id = D.PdDocId "
     "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
     "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = 'T' "
@@ -624,6 +624,11 @@ void MiscPayDocument::prepareLines(int id)
 
 QString MiscPayDocument::save()
 {
+    return data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { return saveOnce(); });
+}
+
+QString MiscPayDocument::saveOnce()
+{
     checkComplete();
 
     app::TDM &dm = app::TDM::instance();
@@ -698,6 +703,11 @@ QString MiscPayDocument::save()
 
 void MiscPayDocument::cancel()
 {
+    data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { cancelOnce(); });
+}
+
+void MiscPayDocument::cancelOnce()
+{
     if (m_isNew)
         refuse(QStringLiteral("ยังไม่ได้เลือกเอกสาร"), QStringLiteral("PdNo"));
     if (!m_rights.canDelete)
@@ -718,13 +728,17 @@ void MiscPayDocument::cancel()
     try {
         refuseLockedPeriod(db, m_hd->oldValue(QStringLiteral("PdDate")).toDateTime().date());
         recheckStoredState(id);
-        dm.DelGLOnCancel(id, number.trimmed());
+        // The header first, matched on the version the desk read, as a save
+        // writes it: a save and a cancel of one payment queue on its row,
+        // and the later one finds it changed.
         data::Params p;
         p.set(QStringLiteral("Id"), id);
-        if (db.execute(QStringLiteral("UPDATE FrMiscPdHd SET DelFlag = 'Y' WHERE Id = :Id AND DelFlag <> 'Y' AND "
-                                      "Posted <> 'Y'"),
+        p.set(QStringLiteral("RowVersion"), m_hd->oldValue(QStringLiteral("RowVersion")));
+        if (db.execute(QStringLiteral("UPDATE FrMiscPdHd SET DelFlag = 'Y', RowVersion = RowVersion + 1 WHERE Id = "
+                                      ":Id AND RowVersion = :RowVersion AND DelFlag <> 'Y' AND Posted <> 'Y'"),
                        p) != 1)
-            refuse(QString::fromUtf8(ChangedByOtherText));
+            throw data::ConcurrencyError();
+        dm.DelGLOnCancel(id, number.trimmed());
         // Its certificates go with it: never filed nor printed as live again.
         whtax::WHTaxDocument::cancelForPayment(db, id);
         dm.AddUserLog(app::LogDeleted, id, number);

@@ -173,6 +173,8 @@ signals:
     void totalsChanged();
 
 private:
+    QString saveOnce();
+    void cancelOnce();
     void checkState();
     void checkLines();
     void checkLineCode(int row);

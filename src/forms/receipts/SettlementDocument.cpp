@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "DocumentTransaction.h"
 #include "Money.h"
+#include "RowLocks.h"
 #include "SaveChecks.h"
 #include "Utility.h"
 #include "ValidationError.h"
@@ -61,12 +62,14 @@ namespace {
 
 QString headerSql(const SettlementKind &k)
 {
-    return k.receipt ? QStringLiteral("Select Id,RcNo,RcDate,FrCustomer, Remark,RcAmount,Currency, "
-                                      "RcExchange,RcBahtAmount, RcCharge,RcBankTotal, CompanyBank,Delflag, "
-                                      "Printed,Clear,Transfer, Discount,OverAmount From FrRCHD Where (RcNo = :GNO)")
-                     : QStringLiteral("Select Id,PDNo,PDDate,FrVendor, Remark,PDAmount,Currency, "
-                                      "PDExchange,PDBahtAmount, PDCharge,PDBankTotal, CompanyBank,Delflag, "
-                                      "Printed,Clear,Transfer, Discount,OverAmount From FrPDHD Where (PDNo = :GNO)");
+    return k.receipt ? QStringLiteral(
+                           "Select Id,RcNo,RcDate,FrCustomer, Remark,RcAmount,Currency, "
+                           "RcExchange,RcBahtAmount, RcCharge,RcBankTotal, CompanyBank,Delflag, "
+                           "Printed,Clear,Transfer, Discount,OverAmount,RowVersion From FrRCHD Where (RcNo = :GNO)")
+                     : QStringLiteral(
+                           "Select Id,PDNo,PDDate,FrVendor, Remark,PDAmount,Currency, "
+                           "PDExchange,PDBahtAmount, PDCharge,PDBankTotal, CompanyBank,Delflag, "
+                           "Printed,Clear,Transfer, Discount,OverAmount,RowVersion From FrPDHD Where (PDNo = :GNO)");
 }
 
 QStringList headerColumns(const SettlementKind &k)
@@ -98,17 +101,21 @@ QString lineSql(const SettlementKind &k)
     return k.receipt
                ? QStringLiteral(
                      "SELECT F.Id,RecNo,F.FrRcHD,F.RcDoctype, F.RcDocId,F.Description, F.RcDocTotal,F.RcDocAmount, "
-                     "E.IvNo DocNo,E.IvDate DocDate,E.Total DocAmount From FrRcDt F inner Join EXIVHD E on (E.Id = "
+                     "E.IvNo DocNo,E.IvDate DocDate,E.Total DocAmount,F.RowVersion From FrRcDt F inner Join EXIVHD E "
+                     "on (E.Id = "
                      "F.RcDocId) Where (F.FrRcHD = :GetHd) And (F.RcDoctype = 'I') Union All SELECT "
                      "F.Id,RecNo,F.FrRcHD,F.RcDoctype, F.RcDocId,F.Description, F.RcDocTotal,F.RcDocAmount, P.PreNo "
-                     "DocNo,P.PreDate DocDate,P.PreAmount* -1 DocAmount From FrRcDt F inner Join FRPRERCPT P on (P.Id "
+                     "DocNo,P.PreDate DocDate,P.PreAmount* -1 DocAmount,F.RowVersion From FrRcDt F inner Join "
+                     "FRPRERCPT P on (P.Id "
                      "= F.RcDocId) Where (F.FrRcHD = :GetHd) And (F.RcDoctype = 'P') Order By 2, 1")
                : QStringLiteral(
                      "SELECT F.Id,RecNo,F.FrPDHD,F.PDDoctype, F.PDDocId,F.Description, F.PDDocTotal,F.PDDocAmount, "
-                     "M.ImNo DocNo,M.ImDate DocDate,M.Total DocAmount From FrPDDT F inner Join IMHD M on (M.Id = "
+                     "M.ImNo DocNo,M.ImDate DocDate,M.Total DocAmount,F.RowVersion From FrPDDT F inner Join IMHD M on "
+                     "(M.Id = "
                      "F.PDDocId) Where (F.FrPDHD = :GetHd) And (F.PDDoctype = 'M') Union All SELECT "
                      "F.Id,RecNo,F.FrPDHD,F.PDDoctype, F.PDDocId,F.Description, F.PDDocTotal,F.PDDocAmount, P.PreNo "
-                     "DocNo,P.PreDate DocDate,P.PreAmount DocAmount From FrPDDT F inner Join FRPREPAID P on (P.Id = "
+                     "DocNo,P.PreDate DocDate,P.PreAmount DocAmount,F.RowVersion From FrPDDT F inner Join FRPREPAID P "
+                     "on (P.Id = "
                      "F.PDDocId) Where (F.FrPDHD = :GetHd) And (F.PDDoctype = 'D') Order By 2, 1");
 }
 
@@ -527,13 +534,45 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
     }
 }
 
+// Before the document's own rows: the deposits, then the invoices (import
+// documents), that its lines settle as stored and as edited, each table in
+// the order of Id. A cancel locks the same rows first, so a save and a
+// cancel of documents that refer to each other queue instead of crossing.
+void SettlementDocument::lockSettledDocuments(int headerId)
+{
+    data::Connection &db = app::TDM::instance().CompanyConnection();
+    for (const QString &type : {m_kind.depositType, m_kind.invoiceType}) {
+        QStringList edited;
+        for (int r = 0; r < m_qdt->recordCount(); ++r)
+            if (m_qdt->value(r, m_kind.lineType).toString().trimmed().compare(type, Qt::CaseInsensitive) == 0)
+                edited.append(QString::number(m_qdt->value(r, m_kind.lineDocId).toInt()));
+        const QString table = m_kind.isDepositType(type)
+                                  ? (m_kind.receipt ? QStringLiteral("FrPreRcpt") : QStringLiteral("FrPrePaid"))
+                                  : (m_kind.receipt ? QStringLiteral("EXIVHD") : QStringLiteral("IMHD"));
+        QString condition = QStringLiteral("Id IN (SELECT %1 FROM %2 WHERE %3 = :Hd AND upper(%4) = :Type)")
+                                .arg(m_kind.lineDocId, m_kind.lineTable, m_kind.lineHeader, m_kind.lineType);
+        if (!edited.isEmpty())
+            condition += QStringLiteral(" OR Id IN (%1)").arg(edited.join(QLatin1Char(',')));
+        data::Params p;
+        p.set(QStringLiteral("Hd"), headerId);
+        p.set(QStringLiteral("Type"), type.toUpper());
+        data::lockRows(db, table, condition, p);
+    }
+}
+
 QString SettlementDocument::save()
+{
+    return data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { return saveOnce(); });
+}
+
+QString SettlementDocument::saveOnce()
 {
     validate();
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = dm.CompanyConnection();
     data::DataSet &q = *m_qhd;
     data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
+    lockSettledDocuments(q.isNewRow() ? 0 : q.value(QStringLiteral("Id")).toInt());
 
     computeDerivedAmounts();
     const QDate date = q.value(m_kind.date).toDate();
@@ -574,6 +613,11 @@ QString SettlementDocument::save()
 
 void SettlementDocument::cancel()
 {
+    data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { cancelOnce(); });
+}
+
+void SettlementDocument::cancelOnce()
+{
     if (m_isNew || m_qhd->currentRow() < 0 || m_qhd->isNewRow())
         data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารยังไม่ได้บันทึก ยกเลิกไม่ได้"));
     app::TDM &dm = app::TDM::instance();
@@ -587,6 +631,7 @@ void SettlementDocument::cancel()
         return;
     data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
     data::SaveChecks::refuseLockedPeriod(db, m_qhd->value(m_kind.date).toDate(), m_kind.date);
+    lockSettledDocuments(id);
     dm.AddUserLog(app::LogDeleted, id, number);
     m_qhd->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
     m_qhd->applyUpdates();

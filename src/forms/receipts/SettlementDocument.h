@@ -133,6 +133,9 @@ public:
     int documentYear() const;
 
 private:
+    QString saveOnce();
+    void cancelOnce();
+    void lockSettledDocuments(int headerId);
     void computeDerivedAmounts();
     void prepareLines(int headerId);
     void checkSettledDocuments(bool withSums);

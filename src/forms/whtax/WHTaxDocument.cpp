@@ -52,6 +52,7 @@ QStringList presentColumns(data::Connection &c)
     for (const AddedColumn &added : AddedColumns)
         if (c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(added.name)))
             columns.append(QString::fromLatin1(added.name));
+    columns.append(QString::fromLatin1(data::UpdateSql::VersionColumn));
     return columns;
 }
 
@@ -514,6 +515,11 @@ QList<SaveWarning> WHTaxDocument::warnings() const
 
 QString WHTaxDocument::save()
 {
+    return data::DocumentTransaction::retrying(m_data->connection(), [this] { return saveOnce(); });
+}
+
+QString WHTaxDocument::saveOnce()
+{
     validate();
     app::TDM &dm = app::TDM::instance();
     data::Connection &db = m_data->connection();
@@ -578,6 +584,11 @@ void WHTaxDocument::refuseWhileIssuedByLivePayment(int id) const
 }
 
 void WHTaxDocument::remove()
+{
+    data::DocumentTransaction::retrying(m_data->connection(), [this] { removeOnce(); });
+}
+
+void WHTaxDocument::removeOnce()
 {
     if (m_isNew || m_data->currentRow() < 0)
         return;

@@ -150,6 +150,8 @@ signals:
     void totalsChanged();
 
 private:
+    QString saveOnce();
+    void removeOnce();
     // Reads which columns the table has and sets the statements (once).
     void prepare();
     void cellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);

@@ -1,0 +1,17 @@
+#include "RowLocks.h"
+
+#include "Connection.h"
+
+namespace data {
+
+void lockRows(Connection &c, const QString &table, const QString &condition, const Params &params)
+{
+    const QString sql =
+        c.dialect().lockingSelect(QStringLiteral("SELECT Id FROM %1 WHERE %2 ORDER BY Id").arg(table, condition));
+    if (sql.isEmpty())
+        return;
+    QSqlQuery q = c.run(sql, params);
+    q.finish();
+}
+
+} // namespace data
