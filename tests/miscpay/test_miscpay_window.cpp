@@ -692,8 +692,13 @@ private slots:
         app::TDMConfig::instance().CanAdd = false;
         QList<Printed> printed;
         auto w = open(&printed);
-        startNew(*w);
-        typeCashPayment(*w);
+        type(w->FaGetDocNo1->DocNo, "");
+        // A new payment the user may not add takes no input, and says so.
+        QVERIFY(w->CashAmount->isReadOnly());
+        QVERIFY(!w->GetSubType->isEnabled());
+        QVERIFY(w->hintLine().contains("ไม่มีสิทธิ์เพิ่ม"));
+        type(w->CashAmount, "9900");
+        QVERIFY(w->document()->QHd().value("CashAmount").toDouble() != 9900.0);
         QVERIFY(!w->AcSave->isEnabled());
         press(*w, Qt::Key_F10);
         QVERIFY(printed.isEmpty());

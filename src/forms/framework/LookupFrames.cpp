@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "FrForm.h"
 #include "KeptDialogs.h"
 #include "Prompter.h"
 #include "SearchMembers.h"
@@ -60,8 +61,10 @@ bool TFaFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor()) {
         if (event->type() == QEvent::FocusIn) {
+            // A read-only code (a document the user may not edit) is not searched for either.
+            const auto *edit = qobject_cast<QLineEdit *>(editor());
             if (BtSearch)
-                BtSearch->setEnabled(true);
+                BtSearch->setEnabled(!(edit && edit->isReadOnly()));
             frameEnter();
         } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
             if (BtSearch && BtSearch->isEnabled())
@@ -593,6 +596,7 @@ void TFaGetRemark::searchClick()
 TFaGetDocNo::TFaGetDocNo(QWidget *parent) : TFaFrame(QStringLiteral("เลขที่"), parent)
 {
     setObjectName(QStringLiteral("FaGetDocNo"));
+    setProperty(TFrForm::ChoosesDocumentProperty, true);
     DocNo = new DbEdit(this);
     DocNo->setObjectName(QStringLiteral("DocNo"));
     DocNo->setUpperCase(true);

@@ -267,6 +267,7 @@ TFrSearchDeposit::TFrSearchDeposit(const QString &table, const QString &partyTab
     : TFrSearch(parent)
 {
     Label3->setText(QStringLiteral("เลขที่"));
+    ListsOnShow = true;
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
     QSearch->SQL = {
         QStringLiteral("Select Fr.Id, Fr.PreNo, Fr.PreDate, P.Code, P.Name, Fr.PreAmount, Fr.PreBahtAmount,"),
@@ -356,6 +357,7 @@ TFaIdLookupFrame *TFrSearchFrPrePdPt::partyFrame() const
 TFrSearchExIvNo::TFrSearchExIvNo(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchExIvNo"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("Search Invoice No."));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -418,6 +420,7 @@ void TFrSearchExIvNo::BtSearchClick()
 TFrSearchFrRc::TFrSearchFrRc(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchFrRc"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาข้อมูล"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -460,6 +463,7 @@ void TFrSearchFrRc::BtSearchClick()
 TFrSearchFrPD::TFrSearchFrPD(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchFrPD"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาข้อมูล"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -500,6 +504,7 @@ void TFrSearchFrPD::BtSearchClick()
 TFrSearchImNo::TFrSearchImNo(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchImNo"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาใบนำเข้าสินค้าจากต่างประเทศ"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -567,6 +572,7 @@ void TFrSearchImNo::BtSearchClick()
 TFrSearchWorkorder::TFrSearchWorkorder(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchWorkorder"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาสั่งผลิต"));
     Label3->setText(QStringLiteral("เลขที่"));
     auto *fgLabel = new QLabel(QStringLiteral("สินค้า"), PanelHeader);
@@ -646,6 +652,7 @@ void TFrSearchWorkorder::BtSearchClick()
 TFrSearchSoNoService::TFrSearchSoNoService(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchSoNoService"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาเลขที่ใบบริการ"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Customer From NullTable"), this);
@@ -737,6 +744,7 @@ void TFrSearchSoNoService::ShowApprover()
 TFrSearchMiscPdNo::TFrSearchMiscPdNo(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchMiscPdNo"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาใบจ่ายเงินทั่วไป"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull =
@@ -856,6 +864,7 @@ TFrSearchFrMiscPdNo::TFrSearchFrMiscPdNo(QWidget *parent) : TFrSearchMiscPdNo(pa
 TFrSearchWHTAX::TFrSearchWHTAX(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchWHTAX"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาภาษีถูกหัก ณ ที่จ่าย"));
     Label3->setText(QStringLiteral("เลขที่"));
     ReturnField = QStringLiteral("Code");

@@ -401,6 +401,8 @@ void TFrApPaid::FaGetDocNo1DocNoExit()
     if (m_document->isPosted())
         app::Prompter::instance().message(QStringLiteral("ผ่านรายการเข้างบแล้วไม่สามารถแก้ไขได้"), app::Prompter::Warning);
     applyStateToActions();
+    documentChosen(missingEditRight(IsNewDocument, session.CanAdd, session.CanModify),
+                   {&m_document->QHd(), &m_document->QDt()});
     FaGetDate1->DocDate->setFocus();
 }
 

@@ -299,6 +299,7 @@ void TFrRc::FaGetDocNo1DocNoExit()
     setDocumentControlsEnabled(true);
     showCurrencyCode();
     recomputeTotals();
+    documentChosen(missingEditRight(isNew, session.CanAdd, session.CanModify), {&q, &m_document->QDT()});
     DBDateEdit1->setFocus();
 }
 

@@ -174,6 +174,8 @@ void TFrWHTax::buildControls()
     top->addWidget(DocNo);
     SBtnGetCode = searchButton("SBtnGetCode", QStringLiteral("ค้นหาเลขที่เอกสาร"), area);
     top->addWidget(SBtnGetCode);
+    for (QWidget *chooser : {static_cast<QWidget *>(DocNo), static_cast<QWidget *>(SBtnGetCode)})
+        chooser->setProperty(ChoosesDocumentProperty, true); // a viewer still looks certificates up
     top->addStretch();
     top->addWidget(captionLabel(QStringLiteral("วัน เดือน ปี ที่ออกหนังสือรับรอง"), area));
     DBDate = dateEdit("DBDate", area);
@@ -524,6 +526,9 @@ void TFrWHTax::showLoaded()
     followFlags();
     if (m_document->isCancelled())
         app::Prompter::instance().message(QStringLiteral("หนังสือรับรองนี้ถูกยกเลิกพร้อมใบสำคัญจ่ายแล้ว"), app::Prompter::Warning);
+    const QString readOnly = m_document->isCancelled() ? QStringLiteral("อ่านอย่างเดียว : หนังสือรับรองนี้ถูกยกเลิกแล้ว")
+                                                       : missingEditRight(isNew, rights.canAdd, rights.canModify);
+    documentChosen(readOnly, {&m_document->QWHTax()});
 }
 
 void TFrWHTax::loadNumber(const QString &number)
