@@ -83,6 +83,9 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     printing::Report report;
+    // Under valgrind the run is tens of times slower than the one-minute
+    // guard against endless expressions allows.
+    report.setTimeLimit(3600 * 1000);
     report.loadFromFile(templateFile);
     report.setVariable("DocNo", "B1");
     const printing::PreparedReport prepared = report.prepare();

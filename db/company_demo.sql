@@ -207,3 +207,14 @@ INSERT INTO FrPrePaid (Id, PreNo, PreDate, FrVendor, Remark, PreAmount, Currency
     (2, 'PP' || :YY || '-0000002', DATEFROMPARTS(:ThisYear, 1, 2), 2, 'มัดจำยกมาจากระบบเดิม', 1000, 2, 37.5, 37500, 0, -1, 'N', 'N', 'N', 'N', 0, 'Y')
 /
 UPDATE DocumentNo SET LastNo = 2 WHERE Code = 'FRPREPAID' AND DocYear = :ThisYear
+/
+-- The series of last year, so that documents dated last year (brought-forward
+-- deposits entered late) can be numbered: a copy of those of this year with
+-- the two digits of last year in the prefix ("PR26-" -> "PR25-", "EJ2607-" -> "EJ2507-").
+-- (No apostrophe in these comments: the server driver reads it as a quote.)
+INSERT INTO DocumentNo (Code, DocYear, Description, Prefix, LastNo, DocumentLength, AutoRun, DocType)
+SELECT Code, DocYear - 1, Description,
+       CASE WHEN Prefix LIKE '%' || :YY || '-' THEN REPLACE(Prefix, :YY || '-', :LastYY || '-')
+            ELSE SUBSTR(Prefix, 1, 2) || :LastYY || SUBSTR(Prefix, 5) END,
+       0, DocumentLength, AutoRun, DocType
+FROM DocumentNo WHERE DocYear = :ThisYear

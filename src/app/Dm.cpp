@@ -4,6 +4,7 @@
 #include "ContainsFilter.h"
 #include "DataSet.h"
 #include "DmConfig.h"
+#include "EmbeddedProcedures.h"
 #include "ErrorHandler.h"
 #include "Prompter.h"
 #include "RowVersion.h"
@@ -134,6 +135,31 @@ data::DataSet &TDM::QTax()
 
 QString TDM::NextDocumentNo(const QString &docCode, const QDate &date)
 {
+    data::Params p;
+    p.set(QStringLiteral("@DocCode"), NumberingCode(docCode, date));
+    p.set(QStringLiteral("@DocYear"), date.year());
+    p.declareOut(QStringLiteral("@NewNo"));
+    CompanyConnection().callProcedure(QStringLiteral("NewDocumentNo"), p);
+    return p.value(QStringLiteral("@NewNo")).toString();
+}
+
+void TDM::CheckNumberSeries(const QString &field, const QString &docCode, const QDate &date)
+{
+    if (!date.isValid())
+        return; // the date's own check speaks
+    const QString code = NumberingCode(docCode, date);
+    if (data::numberSeriesOf(CompanyConnection(), code, date.year()) != 0)
+        return;
+    data::SaveChecks::refuse(field, QStringLiteral("ยังไม่มีเลขที่เอกสาร %1 ของปี %2 จึงบันทึกเอกสารวันที่ %3 ไม่ได้\n"
+                                                   "กรุณาเพิ่มเลขที่เอกสาร %1 ปี %2 ในการตั้งค่าเลขที่เอกสารก่อน "
+                                                   "หรือแก้วันที่ให้อยู่ในปีที่มีเลขที่เอกสาร")
+                                        .arg(code)
+                                        .arg(date.year())
+                                        .arg(date.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+QString TDM::NumberingCode(const QString &docCode, const QDate &date)
+{
     data::DataSet &config = QConfig();
     const bool ivRunMonth = config.value(QStringLiteral("LastIvRunMonth")).toString() == QLatin1String("Y");
     QString code = docCode;
@@ -144,13 +170,7 @@ QString TDM::NextDocumentNo(const QString &docCode, const QDate &date)
     if (code.left(6) == QLatin1String("ARRCPT") && config.hasField(QStringLiteral("LastRcptRunMonth")) &&
         config.value(QStringLiteral("LastRcptRunMonth")).toString() == QLatin1String("Y"))
         code = QStringLiteral("ARRCPT-") + twoDigitMonth(date);
-
-    data::Params p;
-    p.set(QStringLiteral("@DocCode"), code);
-    p.set(QStringLiteral("@DocYear"), date.year());
-    p.declareOut(QStringLiteral("@NewNo"));
-    CompanyConnection().callProcedure(QStringLiteral("NewDocumentNo"), p);
-    return p.value(QStringLiteral("@NewNo")).toString();
+    return code;
 }
 
 int TDM::GetDocumentLength(const QString &docCode)

@@ -66,6 +66,13 @@ public:
     QString LastCustomerName;
 
     QString NextDocumentNo(const QString &docCode, const QDate &date);
+    // The series code NextDocumentNo draws from for a document code and date
+    // (a monthly series where the company numbers by month).
+    QString NumberingCode(const QString &docCode, const QDate &date);
+    // Before a save question: refuses (data::ValidationError on field, the
+    // document's date) when no number series of the code covers the year of
+    // the date, with a message saying what to set up.
+    void CheckNumberSeries(const QString &field, const QString &docCode, const QDate &date);
     // The length of the code's numbers; sets AutoRunDocNo from the code's
     // own series (a converted code leaves it as it was).
     int GetDocumentLength(const QString &docCode);

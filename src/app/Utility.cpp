@@ -66,33 +66,38 @@ DecimalText fixedText(double value, int significant, int decimals)
     return out;
 }
 
-int toSpellableInt(const QString &digits, double amount)
+// The largest whole number the word functions spell: fifteen digits, above
+// every amount a document holds (twelve integer digits and two decimals) and
+// within what a double keeps exactly.
+constexpr qint64 kLargestSpelled = 999'999'999'999'999LL;
+
+qint64 toSpellable(const QString &digits, double amount)
 {
     bool ok = false;
     const qulonglong n = digits.isEmpty() ? 0 : digits.toULongLong(&ok);
-    if ((!digits.isEmpty() && !ok) || n > static_cast<qulonglong>(INT_MAX))
-        throw AmountOutOfRange(QStringLiteral("Amount %1 is too large to be written in words (limit 2,147,483,647)")
+    if ((!digits.isEmpty() && !ok) || n > static_cast<qulonglong>(kLargestSpelled))
+        throw AmountOutOfRange(QStringLiteral("จำนวนเงิน %1 มากเกินกว่าจะเขียนเป็นตัวอักษรได้ (ไม่เกิน 999,999,999,999,999.99)")
                                    .arg(QString::number(amount, 'f', 2))
                                    .toStdString());
-    return static_cast<int>(n);
+    return static_cast<qint64>(n);
 }
 
 // The integer and fraction parts of an amount as the word functions read them.
 struct AmountParts {
     bool negative = false;
-    int integer = 0;
-    int fraction = 0;
+    qint64 integer = 0;
+    qint64 fraction = 0;
 };
 
 AmountParts splitAmount(int decimals, double amount)
 {
     if (!std::isfinite(amount))
-        throw AmountOutOfRange("Amount is not a number and cannot be written in words");
+        throw AmountOutOfRange("จำนวนเงินไม่ใช่ตัวเลข เขียนเป็นตัวอักษรไม่ได้");
     const DecimalText text = fixedText(amount, 18, decimals);
     AmountParts parts;
     parts.negative = amount < 0;
-    parts.integer = toSpellableInt(text.integer, amount);
-    parts.fraction = toSpellableInt(text.fraction, amount);
+    parts.integer = toSpellable(text.integer, amount);
+    parts.fraction = toSpellable(text.fraction, amount);
     return parts;
 }
 
@@ -122,19 +127,21 @@ bool endsWithThaiPlaceWord(const QString &text)
     return false;
 }
 
-QString thaiWords(int n)
+QString thaiWords(qint64 n)
 {
     if (n <= 0)
         return {};
     const QStringList &digit = thaiDigits();
     QString text;
-    const int millions = n / 1000000;
+    // Millions of millions read "...ล้านล้าน": the millions part is spelled
+    // by this same rule, however large.
+    const qint64 millions = n / 1000000;
     if (millions >= 1 && millions <= 9)
         text += digit[millions] + thaiMillion;
     else if (millions > 9)
         text += thaiWords(millions) + thaiMillion;
 
-    int rest = n % 1000000;
+    int rest = int(n % 1000000);
     static const struct {
         int unit;
         const char16_t *word;
@@ -179,7 +186,7 @@ const QStringList &englishTens()
     return words;
 }
 
-QString englishWords(int n)
+QString englishWords(qint64 n)
 {
     if (n <= 0)
         return {};
@@ -187,13 +194,28 @@ QString englishWords(int n)
     const QStringList &tensWord = englishTens();
     QString text;
 
-    const int millions = n / 1000000;
+    // Beyond the millions the short scale of English money texts: billions
+    // (10^9) and trillions (10^12), each spelled like the millions.
+    static const struct {
+        qint64 unit;
+        const char *word;
+    } scales[] = {{1'000'000'000'000LL, " TRILLION "}, {1'000'000'000LL, " BILLION "}};
+    for (const auto &scale : scales) {
+        const qint64 count = n / scale.unit;
+        n %= scale.unit;
+        if (count >= 1 && count <= 9)
+            text += small[int(count)] + QLatin1String(scale.word);
+        else if (count > 9)
+            text += englishWords(count) + QLatin1String(scale.word);
+    }
+
+    const int millions = int(n / 1000000);
     if (millions >= 1 && millions <= 9)
         text += small[millions] + " MILLION ";
     else if (millions > 9)
         text += englishWords(millions) + " MILLION ";
 
-    const int thousands = (n % 1000000) / 1000;
+    const int thousands = int((n % 1000000) / 1000);
     if (thousands >= 1 && thousands <= 9)
         text += small[thousands] + " THOUSAND ";
     else if (thousands < 100 && thousands % 10 == 0 && thousands > 0)
@@ -201,11 +223,11 @@ QString englishWords(int n)
     else if (thousands > 0)
         text += englishWords(thousands) + " THOUSAND ";
 
-    const int hundreds = (n % 1000) / 100;
+    const int hundreds = int((n % 1000) / 100);
     if (hundreds != 0)
         text += small[hundreds] + " HUNDRED ";
 
-    const int lastTwo = n % 100;
+    const int lastTwo = int(n % 100);
     if (lastTwo >= 1 && lastTwo <= 20) {
         text += small[lastTwo];
     } else {

@@ -9,8 +9,9 @@
 // document numbers and the year or month of a date.
 namespace app {
 
-// Thrown when an amount cannot be spelled: its integer part (or its fraction
-// read as a whole number) lies beyond 2,147,483,647.
+// Thrown when an amount cannot be spelled: it is not a number, or its integer
+// part (or its fraction read as a whole number) lies beyond
+// 999,999,999,999,999. The message is Thai: it reaches the user.
 class AmountOutOfRange : public std::range_error {
 public:
     using std::range_error::range_error;
@@ -24,8 +25,10 @@ public:
 //    fraction counts as 0 ("...บาทถ้วน", "... ONLY");
 //  - a negative amount is spelled as its absolute value preceded by "ลบ"
 //    (Thai) or "MINUS " (English), rather than losing its integer words;
-//  - an integer part (or fraction) beyond 2,147,483,647 throws
-//    AmountOutOfRange rather than producing wrong words.
+//  - every amount a document holds (twelve integer digits) is spelled, up
+//    to fifteen integer digits: Thai millions of millions read "ล้านล้าน",
+//    English goes on with " BILLION " and " TRILLION " after the millions;
+//  - beyond fifteen digits AmountOutOfRange is thrown rather than wrong words.
 // The blanks of the English texts are part of the result and never collapsed.
 QString ThaiBahtText(int decimals, double amount);
 QString ThaiNumberText(int decimals, double amount);

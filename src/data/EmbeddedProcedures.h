@@ -24,6 +24,11 @@ const EmbeddedProcedure *findEmbeddedProcedure(const QString &name);
 // server's wording when there is none.
 void runEmbeddedProcedure(Connection &c, const QString &name, Params &params);
 
+// The DocumentNo row NewDocumentNo draws the numbers of a code in a year
+// from (through DocNoConvert when the code borrows another series); 0 when
+// there is none. Defined with the numbering procedures.
+int numberSeriesOf(Connection &c, const QString &code, int year);
+
 // Installs the procedures of both databases; defined with the procedures.
 void registerStandardProcedures();
 

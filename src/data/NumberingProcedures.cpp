@@ -12,22 +12,6 @@ namespace data {
 
 namespace {
 
-// The DocumentNo row that numbers a code in a year: through DocNoConvert
-// when the code borrows another series, else its own row. 0 when none.
-int numberSeries(Connection &c, const QString &code, int year)
-{
-    Params q;
-    q.set(QStringLiteral("Code"), code);
-    q.set(QStringLiteral("DocYear"), year);
-    QVariant id = c.scalar(QStringLiteral("SELECT V.DocumentNo FROM DocNoConvert V "
-                                          "INNER JOIN DocumentNo D ON D.Id = V.DocumentNo "
-                                          "WHERE V.Code = :Code AND V.DocYear = :DocYear"),
-                           q);
-    if (id.isNull())
-        id = c.scalar(QStringLiteral("SELECT Id FROM DocumentNo WHERE Code = :Code AND DocYear = :DocYear"), q);
-    return id.isNull() ? 0 : id.toInt();
-}
-
 // The table columns that hold the numbers of a code (DocumentNoTable).
 QList<QPair<QString, QString>> numberColumns(Connection &c, const QString &code)
 {
@@ -87,7 +71,7 @@ QString drawOne(Connection &c, const QString &code, int year, int series)
 // the series is passed over instead of being issued twice.
 QString drawNumber(Connection &c, const QString &code, int year)
 {
-    const int series = numberSeries(c, code, year);
+    const int series = numberSeriesOf(c, code, year);
     if (series == 0)
         throw DbError(QStringLiteral("ไม่พบรหัสเอกสาร %1 ปี %2").arg(code).arg(year));
     const auto columns = numberColumns(c, code);
@@ -146,6 +130,22 @@ void userAddLog(Connection &c, Params &p)
 }
 
 } // namespace
+
+// The DocumentNo row that numbers a code in a year: through DocNoConvert
+// when the code borrows another series, else its own row. 0 when none.
+int numberSeriesOf(Connection &c, const QString &code, int year)
+{
+    Params q;
+    q.set(QStringLiteral("Code"), code);
+    q.set(QStringLiteral("DocYear"), year);
+    QVariant id = c.scalar(QStringLiteral("SELECT V.DocumentNo FROM DocNoConvert V "
+                                          "INNER JOIN DocumentNo D ON D.Id = V.DocumentNo "
+                                          "WHERE V.Code = :Code AND V.DocYear = :DocYear"),
+                           q);
+    if (id.isNull())
+        id = c.scalar(QStringLiteral("SELECT Id FROM DocumentNo WHERE Code = :Code AND DocYear = :DocYear"), q);
+    return id.isNull() ? 0 : id.toInt();
+}
 
 void registerNumberingProcedures()
 {

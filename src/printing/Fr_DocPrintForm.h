@@ -45,7 +45,8 @@ public:
     QString PrintCode;
     int FormCount = 0;
     // Whether closing opens the accounting-voucher dialog (with automatic
-    // posting); reports of a month, which post nothing, turn it off.
+    // posting); reports of a month and withholding-tax certificates, which
+    // post nothing, turn it off.
     bool OpensVoucher = true;
 
     QTableView *SystemFormList = nullptr;

@@ -25,6 +25,10 @@ struct PageItem {
     qreal lineWidth = 0.2;
     QString frame; // any of "l", "t", "r", "b", or "all"
     QImage image;
+    // A text that does not fit its box even in a smaller font and wrapped:
+    // printed cut at its box, so that it never covers its neighbours (and
+    // listed in PreparedReport::overflows).
+    bool clip = false;
 };
 
 struct ReportPage {
@@ -35,6 +39,9 @@ struct ReportPage {
 // paint these same pages.
 struct PreparedReport {
     QString title;
+    // The printed document's number ("DocNo"), the name a saved PDF is
+    // offered under; empty for a report of no one document.
+    QString documentName;
     QPageLayout pageLayout; // paper and orientation; margins are zero
     QList<ReportPage> pages;
     // Texts that do not fit their box even in a smaller font, one line each

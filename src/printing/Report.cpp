@@ -134,7 +134,9 @@ PreparedReport Report::prepare() const
         evaluator.setVariable(it.key(), it.value());
     evaluator.limitTime(m_timeLimitMs, m_template->fileName);
     ReportLayouter layouter(*m_template, datasets, evaluator);
-    return layouter.run();
+    PreparedReport prepared = layouter.run();
+    prepared.documentName = m_variables.value(QStringLiteral("DocNo")).toString().trimmed();
+    return prepared;
 }
 
 } // namespace printing

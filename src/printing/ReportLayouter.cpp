@@ -389,6 +389,9 @@ ReportLayouter::PlacedBand ReportLayouter::render(const ReportBand &band)
 {
     PlacedBand placed;
     placed.height = band.height;
+    // Whether each placed item's box reached down to the band's bottom in
+    // the template (before a stretching text made it taller).
+    QList<bool> reachesBottom;
     for (const ReportObject &object : band.objects) {
         const QString at = where(band, &object);
         if (!m_eval.isTrue(object.visible, at))
@@ -397,14 +400,17 @@ ReportLayouter::PlacedBand ReportLayouter::render(const ReportBand &band)
         if (item.kind != PageItem::Line)
             placed.height = std::max(placed.height, item.rect.bottom());
         placed.items.append(item);
+        reachesBottom.append(object.kind != ReportObject::Line && std::abs(object.rect.bottom() - band.height) < 0.01);
     }
     // Boxes that reach down to the band's bottom grow with a stretched band,
-    // so that the cells of a table row keep one height.
+    // also a stretched text shorter than the tallest, so that the cells of
+    // a table row keep one height.
     if (placed.height > band.height + 0.01) {
-        for (PageItem &item : placed.items)
-            if ((item.kind == PageItem::Text || item.kind == PageItem::Rect) &&
-                std::abs(item.rect.bottom() - band.height) < 0.01)
+        for (qsizetype i = 0; i < placed.items.size(); ++i) {
+            PageItem &item = placed.items[i];
+            if ((item.kind == PageItem::Text || item.kind == PageItem::Rect) && reachesBottom[i])
                 item.rect.setBottom(placed.height);
+        }
     }
     return placed;
 }

@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "DialogTexts.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
 #include "ReportPreviewDialog.h"
@@ -77,6 +78,7 @@ void PrinterOutput::print(const PreparedReport &report)
 
 void PrinterOutput::setUpPrinter(QWidget *parent)
 {
+    const DialogTexts::Scope thai;
     QPrintDialog dialog(&printer(), parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() == QDialog::Accepted)

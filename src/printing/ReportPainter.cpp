@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "PdfTextLayer.h"
 #include "ReportError.h"
 #include "TextFitter.h"
 
@@ -87,8 +88,8 @@ namespace {
 
 // One line of text placed by hand: the common case of a report (cells of a
 // list), much cheaper than the general text layout of drawText(rect, flags).
-// Texts are not clipped to their box: the layout made them fit or reported
-// them, and a text printed a little beyond its box loses nothing.
+// Texts are not clipped to their box: the layout made them fit, or marked
+// them to be cut (PageItem::clip) and reported them.
 void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QRectF &box, int flags, const QString &text)
 {
     qreal x = box.left();
@@ -148,11 +149,17 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
         }
         painter.setPen(item.color);
         const QRectF box = scale.rect(item.rect).adjusted(pad, 0, -pad, 0);
+        if (item.clip) {
+            painter.save();
+            painter.setClipRect(scale.rect(item.rect), Qt::IntersectClip);
+        }
         const bool oneLine = !(item.flags & (Qt::TextWordWrap | Qt::AlignJustify)) && !item.text.contains(u'\n');
         if (oneLine)
             drawLine(painter, *metrics, box, item.flags, item.text);
         else
             painter.drawText(box, item.flags | Qt::TextDontClip, item.text);
+        if (item.clip)
+            painter.restore();
     }
     lines.paint(painter);
 }
@@ -193,12 +200,16 @@ void ReportPainter::exportPdf(const PreparedReport &report, const QString &fileN
             throw ReportError(
                 QStringLiteral("The PDF file %1 cannot be written: %2").arg(fileName, probe.errorString()));
     }
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setTitle(report.title);
-    writer.setCreator(QStringLiteral("frtrade"));
-    writer.setPageLayout(report.pageLayout);
-    paintAll(writer, report);
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("frtrade"));
+        writer.setPageLayout(report.pageLayout);
+        paintAll(writer, report);
+    }
+    // Searching and copying find the Thai marks as they were typed.
+    PdfTextLayer::repair(fileName);
 }
 
 } // namespace printing

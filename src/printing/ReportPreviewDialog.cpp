@@ -1,5 +1,6 @@
 #include "ReportPreviewDialog.h"
 
+#include "DialogTexts.h"
 #include "DmConfig.h"
 #include "HandlerGuard.h"
 #include "ReportError.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace printing {
@@ -58,9 +61,31 @@ QString caption(const char *name, bool thai)
     return QString::fromLatin1(name);
 }
 
+// The save dialog in the session's language: the toolkit's own dialog,
+// whose captions are set here (the toolkit ships no Thai texts).
 QString defaultFileNameAsker(QWidget *parent, const QString &suggested)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), suggested, QStringLiteral("PDF (*.pdf)"));
+    const bool thai = app::TDMConfig::instance().ThaiPrompts;
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.selectFile(suggested);
+    if (thai) {
+        dialog.setWindowTitle(QStringLiteral("บันทึกเป็น PDF"));
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("บันทึกใน:"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ชื่อไฟล์:"));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ชนิดไฟล์:"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("บันทึก"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("ยกเลิก"));
+    } else {
+        dialog.setWindowTitle(QStringLiteral("Save as PDF"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -109,13 +134,26 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, bool allo
     add("AcLastPage", QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(m_report.pageCount()); });
     m_toolBar->addSeparator();
 
-    add("AcZoomOut", QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
+    add("AcZoomOut", QKeySequence::ZoomOut, [this] {
+        m_view->zoomOut();
+        showZoom();
+    });
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName("Zoom");
     m_zoom->addItem(caption("AcFitWidth", m_thai), -1);
     m_zoom->addItem(caption("AcWholePage", m_thai), -2);
     for (int percent : {50, 75, 100, 125, 150, 200, 300})
         m_zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
+    // A percentage may be typed too; the box shows the zoom reached by
+    // zooming in or out.
+    m_zoom->setEditable(true);
+    m_zoom->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_zoom->lineEdit(), &QLineEdit::editingFinished, this, app::guarded([this] {
+                const int percent = QString(m_zoom->currentText()).remove(u'%').trimmed().toInt();
+                if (percent >= 10 && percent <= 800)
+                    setZoomPercent(percent);
+                showZoom();
+            }));
     m_toolBar->addWidget(m_zoom);
     connect(m_zoom, &QComboBox::activated, this, [this](int index) {
         const int value = m_zoom->itemData(index).toInt();
@@ -126,7 +164,10 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, bool allo
         else
             setZoomPercent(value);
     });
-    add("AcZoomIn", QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
+    add("AcZoomIn", QKeySequence::ZoomIn, [this] {
+        m_view->zoomIn();
+        showZoom();
+    });
     m_toolBar->addSeparator();
 
     m_findText = new QLineEdit(this);
@@ -143,15 +184,35 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, bool allo
         add("AcPrint", QKeySequence::Print, [this] { printReport(); });
         add("AcPageSetup", QKeySequence(), [this] { setUpPage(); });
     }
-    m_toolBar->addSeparator();
-    add("AcClose", QKeySequence(), [this] { accept(); });
+    // Close stands at the window's corner, outside the toolbar, so that a
+    // narrow window never hides it behind the toolbar's overflow menu.
+    auto *close = new QAction(caption("AcClose", m_thai), this);
+    close->setObjectName("AcClose");
+    connect(close, &QAction::triggered, this, app::guarded([this] { accept(); }));
+    auto *closeButton = new QToolButton(this);
+    closeButton->setObjectName("CloseButton");
+    closeButton->setDefaultAction(close);
+    closeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     m_status = new QLabel(this);
     m_status->setObjectName("PreviewStatus");
+    m_status->setWordWrap(true);
+    if (!report.overflows.isEmpty()) {
+        // Texts cut at their box: the user is told before printing.
+        m_status->setText(
+            m_thai ? QStringLiteral("มีข้อความ %1 แห่งยาวเกินกรอบ พิมพ์ได้ไม่ครบ").arg(report.overflows.size())
+                   : QStringLiteral("%1 texts do not fit their boxes and are cut").arg(report.overflows.size()));
+        m_status->setToolTip(report.overflows.join(u'\n'));
+        m_status->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    }
 
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 4, 0);
+    top->addWidget(m_toolBar, 1);
+    top->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_toolBar);
+    layout->addLayout(top);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_status);
 
@@ -160,6 +221,11 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, bool allo
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::min(room.width() - 40, std::max(900, room.width() * 2 / 3)), room.height() - 60);
     m_view->fitToWidth();
+}
+
+QString ReportPreviewDialog::zoomText() const
+{
+    return m_zoom->currentText();
 }
 
 int ReportPreviewDialog::currentPage() const
@@ -178,6 +244,19 @@ void ReportPreviewDialog::showPageNumber()
 {
     const QSignalBlocker block(m_pageNumber);
     m_pageNumber->setValue(m_view->currentPage());
+}
+
+int ReportPreviewDialog::zoomPercent() const
+{
+    return qRound(m_view->zoomFactor() * m_printer.resolution() / logicalDpiX() * 100);
+}
+
+void ReportPreviewDialog::showZoom()
+{
+    // The box names the zoom now shown: a percentage once the view was
+    // zoomed in or out, not the page width it was set to before.
+    const QSignalBlocker block(m_zoom);
+    m_zoom->setEditText(QStringLiteral("%1 %").arg(zoomPercent()));
 }
 
 void ReportPreviewDialog::setZoomPercent(int percent)
@@ -211,7 +290,11 @@ int ReportPreviewDialog::findNext(const QString &text)
 
 void ReportPreviewDialog::saveAsPdf()
 {
-    QString name = m_report.title.isEmpty() ? QStringLiteral("report") : m_report.title;
+    // Offered under the document's number; a report of no one document
+    // under its title.
+    QString name = !m_report.documentName.isEmpty() ? m_report.documentName
+                   : m_report.title.isEmpty()       ? QStringLiteral("report")
+                                                    : m_report.title;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     const QString file = m_askFileName(this, QDir::current().filePath(name + QStringLiteral(".pdf")));
     if (file.isEmpty())
@@ -232,6 +315,7 @@ void ReportPreviewDialog::printReport()
 
 void ReportPreviewDialog::setUpPage()
 {
+    const DialogTexts::Scope thai;
     QPageSetupDialog dialog(&m_printer, this);
     if (dialog.exec() == QDialog::Accepted) {
         ReportOutput::instance().keepPrinterLayout();

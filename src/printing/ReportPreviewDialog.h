@@ -30,6 +30,8 @@ public:
     void setFileNameAsker(FileNameAsker asker) { m_askFileName = std::move(asker); }
 
     int currentPage() const;
+    // The zoom shown in the zoom box ("125 %" after zooming in).
+    QString zoomText() const;
     void goToPage(int page);
     // Looks for the text from the page after the current one on (the
     // current page's own matches come last); returns the page found, 0 when
@@ -41,6 +43,8 @@ private:
     void printReport();
     void setUpPage();
     void setZoomPercent(int percent);
+    int zoomPercent() const;
+    void showZoom();
     void showPageNumber();
 
     const PreparedReport &m_report;

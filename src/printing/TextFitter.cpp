@@ -41,11 +41,16 @@ const QFontMetricsF &TextFitter::metrics(const QFont &font) const
     return *m_lastMetrics;
 }
 
-qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, int flags) const
+QSizeF TextFitter::size(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
     const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7),
                                                      flags & ~Qt::AlignVertical_Mask, text);
-    return toMM(bounds.height());
+    return {toMM(bounds.width()), toMM(bounds.height())};
+}
+
+qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, int flags) const
+{
+    return size(text, font, widthMM, flags).height();
 }
 
 qreal TextFitter::width(const QString &text, const QFont &font) const
@@ -84,42 +89,77 @@ qsizetype TextFitter::charactersFitting(const QString &text, const QFont &font, 
     return fitting;
 }
 
+bool TextFitter::fitsWrapped(PageItem &item, qreal room) const
+{
+    const qreal points = item.font.pointSizeF();
+    QFont font = item.font;
+    // Wrapped texts change their lines as they shrink: try sizes one by one.
+    for (qreal scale = 1.0; scale >= kMinimumScale - 1e-9; scale -= 0.05) {
+        font.setPointSizeF(points * scale);
+        // A wrapped text of one line never overflows downwards: the box is
+        // as tall as the line, give or take the font's own spacing.
+        const qreal have = std::max(item.rect.height(), toMM(metrics(font).height()));
+        // A word longer than the line (a long figure) is not broken: it
+        // fits only when the widest line fits too.
+        const QSizeF need = size(item.text, font, room, item.flags | Qt::TextWordWrap);
+        if (need.height() <= have + kTolerance && need.width() <= room + kTolerance) {
+            item.font = font;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString TextFitter::fit(PageItem &item) const
 {
     if (item.text.isEmpty())
         return {};
     const qreal room = item.rect.width() - 2 * kPadding;
     const bool wraps = item.flags & Qt::TextWordWrap;
-    // Quick answer for the many short texts of a list: even at the widest
-    // glyph of the font the text fits.
-    if (!wraps) {
+    if (wraps) {
+        if (fitsWrapped(item, room))
+            return {};
+    } else {
+        // Quick answer for the many short texts of a list: even at the
+        // widest glyph of the font the text fits.
         metrics(item.font);
         if (!item.text.contains(u'\n') && item.text.size() * m_lastMaxWidth <= room)
             return {};
-    }
-    auto needed = [&](const QFont &font) {
-        return wraps ? height(item.text, font, room, item.flags) : width(item.text, font);
-    };
-    // A wrapped text of one line never overflows downwards: the box is as
-    // tall as the line, give or take the font's own spacing.
-    const qreal have = wraps ? std::max(item.rect.height(), toMM(metrics(item.font).height())) : room;
-    const qreal need = needed(item.font);
-    if (need <= have + kTolerance)
-        return {};
-    const qreal size = item.font.pointSizeF();
-    QFont smaller = item.font;
-    // Wrapped texts change their lines as they shrink: try sizes one by one.
-    for (qreal scale = wraps ? 0.95 : std::max(kMinimumScale, have / need * 0.99); scale >= kMinimumScale - 1e-9;
-         scale -= 0.05) {
-        smaller.setPointSizeF(size * scale);
-        if (needed(smaller) <= have + kTolerance) {
+        const qreal need = width(item.text, item.font);
+        if (need <= room + kTolerance)
+            return {};
+        QFont smaller = item.font;
+        smaller.setPointSizeF(item.font.pointSizeF() * std::max(kMinimumScale, room / need * 0.99));
+        if (width(item.text, smaller) <= room + kTolerance) {
             item.font = smaller;
             return {};
         }
-        if (!wraps)
-            break;
+        // Too long for one line even in the smaller font: a box tall enough
+        // for more lines takes it wrapped.
+        PageItem wrapped = item;
+        wrapped.flags |= Qt::TextWordWrap;
+        if (!item.text.contains(u'\n') && fitsWrapped(wrapped, room)) {
+            item = wrapped;
+            return {};
+        }
     }
-    return QStringLiteral("needs %1 mm, has %2 mm").arg(need, 0, 'f', 1).arg(have, 0, 'f', 1);
+
+    // It does not fit: printed in the smallest font, wrapped when the box
+    // holds more than one line, from the box's top and cut at its frame, so
+    // that it covers nothing around it.
+    const QString problem =
+        wraps
+            ? QStringLiteral("needs %1 mm, has %2 mm")
+                  .arg(height(item.text, item.font, room, item.flags), 0, 'f', 1)
+                  .arg(item.rect.height(), 0, 'f', 1)
+            : QStringLiteral("needs %1 mm, has %2 mm").arg(width(item.text, item.font), 0, 'f', 1).arg(room, 0, 'f', 1);
+    item.font.setPointSizeF(item.font.pointSizeF() * kMinimumScale);
+    if (item.rect.height() >= 2 * toMM(metrics(item.font).height()) - kTolerance)
+        item.flags |= Qt::TextWordWrap;
+    if (item.flags & Qt::TextWordWrap)
+        item.flags = (item.flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+    item.clip = true;
+    return problem;
 }
 
 } // namespace printing

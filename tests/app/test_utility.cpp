@@ -39,6 +39,20 @@ private slots:
                                     << "สิบเอ็ดล้านยี่สิบเอ็ด";
         QTest::newRow("int max") << 2147483647.0 << "สองพันหนึ่งร้อยสี่สิบเจ็ดล้านสี่แสนแปดหมื่นสามพันหกร้อยสี่สิบเจ็ดบาทถ้วน"
                                  << "สองพันหนึ่งร้อยสี่สิบเจ็ดล้านสี่แสนแปดหมื่นสามพันหกร้อยสี่สิบเจ็ด";
+        // The range a document holds, to twelve integer digits.
+        QTest::newRow("one satang") << 0.01 << "บาทหนึ่งสตางค์"
+                                    << "จุดหนึ่ง";
+        QTest::newRow("fifty satang") << 0.50 << "บาทห้าสิบสตางค์"
+                                      << "จุดห้าสิบ";
+        QTest::newRow("int max + 1") << 2147483648.0 << "สองพันหนึ่งร้อยสี่สิบเจ็ดล้านสี่แสนแปดหมื่นสามพันหกร้อยสี่สิบแปดบาทถ้วน"
+                                     << "สองพันหนึ่งร้อยสี่สิบเจ็ดล้านสี่แสนแปดหมื่นสามพันหกร้อยสี่สิบแปด";
+        QTest::newRow("money limit")
+            << 999999999999.99 << "เก้าแสนเก้าหมื่นเก้าพันเก้าร้อยเก้าสิบเก้าล้านเก้าแสนเก้าหมื่นเก้าพันเก้าร้อยเก้าสิบเก้าบาทเก้าสิบเก้าสตางค์"
+            << "เก้าแสนเก้าหมื่นเก้าพันเก้าร้อยเก้าสิบเก้าล้านเก้าแสนเก้าหมื่นเก้าพันเก้าร้อยเก้าสิบเก้าจุดเก้าสิบเก้า";
+        QTest::newRow("million millions") << 1000000000001.0 << "หนึ่งล้านล้านหนึ่งบาทถ้วน"
+                                          << "หนึ่งล้านล้านหนึ่ง";
+        QTest::newRow("eleven thousand millions") << 11000000000.0 << "หนึ่งหมื่นหนึ่งพันล้านบาทถ้วน"
+                                                  << "หนึ่งหมื่นหนึ่งพันล้าน";
         QTest::newRow("satang carry") << 9.999 << "สิบบาทถ้วน"
                                       << "สิบ";
         QTest::newRow("negative") << -21.01 << "ลบยี่สิบเอ็ดบาทหนึ่งสตางค์"
@@ -77,6 +91,25 @@ private slots:
                                       "HUNDRED_EIGHTY_NINE__BAHT__ONLY"
                                    << "ONE__HUNDRED_TWENTY_THREE__MILLION_FOUR__HUNDRED_FIFTY_SIX__THOUSAND_SEVEN__"
                                       "HUNDRED_EIGHTY_NINE___ONLY";
+        QTest::newRow("101") << 101.0 << "ONE__HUNDRED_ONE__BAHT__ONLY"
+                             << "ONE__HUNDRED_ONE___ONLY";
+        QTest::newRow("one satang") << 0.01 << "_BAHT__AND_ONE__SATANG"
+                                    << "__POINT_ONE__";
+        QTest::newRow("fifty satang") << 0.50 << "_BAHT__AND_FIFTY__SATANG"
+                                      << "__POINT_FIFTY__";
+        QTest::newRow("int max + 1") << 2147483648.0
+                                     << "TWO__BILLION_ONE__HUNDRED_FOURTY_SEVEN__MILLION_FOUR__HUNDRED_EIGHTY_THREE__"
+                                        "THOUSAND_SIX__HUNDRED_FOURTY_EIGHT__BAHT__ONLY"
+                                     << "TWO__BILLION_ONE__HUNDRED_FOURTY_SEVEN__MILLION_FOUR__HUNDRED_EIGHTY_THREE__"
+                                        "THOUSAND_SIX__HUNDRED_FOURTY_EIGHT___ONLY";
+        QTest::newRow("money limit")
+            << 999999999999.99
+            << "NINE__HUNDRED_NINETY_NINE__BILLION_NINE__HUNDRED_NINETY_NINE__MILLION_NINE__HUNDRED_NINETY_NINE__"
+               "THOUSAND_NINE__HUNDRED_NINETY_NINE__BAHT__AND_NINETY_NINE__SATANG"
+            << "NINE__HUNDRED_NINETY_NINE__BILLION_NINE__HUNDRED_NINETY_NINE__MILLION_NINE__HUNDRED_NINETY_NINE__"
+               "THOUSAND_NINE__HUNDRED_NINETY_NINE___POINT_NINETY_NINE__";
+        QTest::newRow("a trillion and one") << 1000000000001.0 << "ONE__TRILLION_ONE__BAHT__ONLY"
+                                            << "ONE__TRILLION_ONE___ONLY";
         QTest::newRow("negative") << -100.0 << "MINUS_ONE__HUNDRED__BAHT__ONLY"
                                   << "MINUS_ONE__HUNDRED___ONLY";
         QTest::newRow("0") << 0.0 << ""
@@ -97,17 +130,17 @@ private slots:
         QCOMPARE(EnglishBahtText(0, 21.4), QStringLiteral("TWENTY ONE  BAHT  ONLY"));
     }
 
-    void amountsBeyond32BitsThrow_data()
+    void amountsBeyondFifteenDigitsThrow_data()
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<int>("decimals");
-        QTest::newRow("just above") << 2147483648.0 << 2;
-        QTest::newRow("negative") << -3e9 << 2;
+        QTest::newRow("just above") << 1e15 << 2;
+        QTest::newRow("negative") << -3e15 << 2;
         QTest::newRow("huge") << 1e30 << 2;
-        QTest::newRow("fraction digits") << 1.5 << 12;
+        QTest::newRow("fraction digits") << 1.5 << 16;
         QTest::newRow("not a number") << std::nan("") << 2;
     }
-    void amountsBeyond32BitsThrow()
+    void amountsBeyondFifteenDigitsThrow()
     {
         QFETCH(double, amount);
         QFETCH(int, decimals);

@@ -348,6 +348,45 @@ private slots:
         QCOMPARE(printed.last().code, QString("FRPREPAID"));
     }
 
+    // A brought-forward deposit dated last year is numbered in last year's
+    // series, which the demo data has; without it the save is refused before
+    // the question with a message saying what to set up, the focus on the date.
+    void broughtForwardDepositDatedLastYear()
+    {
+        testsupport::TestEnvironment env(1, 102);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrBeginPreRCPT>("BR", &printed);
+        const int lastYear = QDate::currentDate().year() - 1;
+        const auto typeDeposit = [&] {
+            typeInto(w->FaGetDocNo1->DocNo, "");
+            fill(*w, w->FaGetFrCustomer1, "FC001");
+            w->DBDateEdit1->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(w->DBDateEdit1, QString("1511%1").arg(lastYear));
+            QTest::keyClick(w->DBDateEdit1, Qt::Key_Return);
+        };
+        typeDeposit();
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
+        QCOMPARE(number, QString("PR%1-0000001").arg(lastYear % 100, 2, 10, QLatin1Char('0')));
+        QCOMPARE(stored("FrPreRcpt", number, "PreDate").toDate(), QDate(lastYear, 11, 15));
+
+        data::Params p;
+        p.set("Y", lastYear);
+        db().execute("DELETE FROM DocumentNo WHERE Code = 'FRPRERCPT' AND DocYear = :Y", p);
+        const int rows = db().scalar("select count(*) from FrPreRcpt").toInt();
+        typeDeposit();
+        env.prompter().clear();
+        QVERIFY(saveWithF10(*w, printed).isEmpty());
+        const QString said = env.prompter().texts().value(0);
+        QVERIFY2(said.contains("FRPRERCPT") && said.contains(QString::number(lastYear)) && said.contains("กรุณาเพิ่ม"),
+                 qPrintable(said));
+        QVERIFY(!env.prompter().texts().contains(app::TDMConfig::instance().SavePrompt));
+        QVERIFY(env.errors().isEmpty());
+        QVERIFY(QApplication::focusWidget() == w->DBDateEdit1 ||
+                w->DBDateEdit1->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(db().scalar("select count(*) from FrPreRcpt").toInt(), rows);
+    }
+
     // A save without a customer is refused before anything is written: one
     // Thai message naming the field (not the engine's text), the focus on
     // the customer code, everything typed still on screen.
@@ -498,7 +537,10 @@ private slots:
         env.prompter().clear();
         QTest::keyClick(w.get(), Qt::Key_F10);
         QVERIFY(printed.isEmpty());
-        QCOMPARE(env.prompter().texts().value(0), QString("กรุณาป้อนธนาคาร"));
+        // Said to be not found, not asked for as if nothing was typed.
+        QVERIFY2(env.prompter().texts().value(0).startsWith("ไม่พบ") &&
+                     env.prompter().texts().value(0).contains("X' OR 1=1 --"),
+                 qPrintable(env.prompter().texts().value(0)));
         QCOMPARE(QApplication::focusWidget(), w->FaGetCompanyBank1->editor());
         QCOMPARE(db().scalar("select count(*) from FrPreRcpt").toInt(), rows);
     }

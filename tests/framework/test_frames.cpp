@@ -180,8 +180,14 @@ private slots:
         host.start();
         host.enter(customer->Customer(), "C003");
         host.enter(salesman->edit(), "S02");
-        QVERIFY(env->prompter().texts().isEmpty()); // the default filters refuse silently
+        // The default filters refuse them as codes that are not found.
+        QCOMPARE(env->prompter().texts().size(), 2);
+        QVERIFY2(env->prompter().texts().value(0).startsWith("ไม่พบ") &&
+                     env->prompter().texts().value(0).contains("\"C003\""),
+                 qPrintable(env->prompter().texts().value(0)));
+        QVERIFY(env->prompter().texts().value(1).contains("\"S02\""));
         QVERIFY(host.record->value("Customer").isNull());
+        env->prompter().clear();
 
         customer->Customer()->K_Filter.clear();
         salesman->edit()->K_Filter.clear();

@@ -313,7 +313,7 @@ private slots:
             QCOMPARE(listed(d, "Name"), (QStringList{"Rhein Handels GmbH", "Pacific Trading Inc."}));
             clickTitle(d.DgSearch, 3);
             QCOMPARE(d.QSearch->SQL.last(), QString("Order By 5"));
-            clickTitle(d.DgSearch, 6); // Remark: ignored
+            clickTitle(d.DgSearch, 7); // Remark: ignored
             QCOMPARE(d.QSearch->SQL.last(), QString("Order By 5"));
             clickTitle(d.DgSearch, 0);
             QCOMPARE(d.QSearch->SQL.last(), QString("Order By 2"));
@@ -548,7 +548,7 @@ private slots:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("returnField");
-        QTest::addColumn<bool>("searchesOnShow");
+        QTest::addColumn<bool>("searchesOnShow"); // every document-number search lists on opening
         QTest::newRow("project") << "project"
                                  << "ค้นหา หน่วยงานโครงการ"
                                  << "CODE" << true;
@@ -563,22 +563,22 @@ private slots:
                                       << "BankCode" << false;
         QTest::newRow("export invoice") << "exiv"
                                         << "Search Invoice No."
-                                        << "IvNO" << false;
+                                        << "IvNO" << true;
         QTest::newRow("import") << "im"
                                 << "ค้นหาใบนำเข้าสินค้าจากต่างประเทศ"
-                                << "ImNo" << false;
+                                << "ImNo" << true;
         QTest::newRow("payment") << "pd"
                                  << "ค้นหาข้อมูล"
-                                 << "PDNo" << false;
+                                 << "PDNo" << true;
         QTest::newRow("work order") << "wo"
                                     << "ค้นหาสั่งผลิต"
-                                    << "WorkOrderNo" << false;
+                                    << "WorkOrderNo" << true;
         QTest::newRow("withholding tax") << "wht"
                                          << "ค้นหาภาษีถูกหัก ณ ที่จ่าย"
-                                         << "Code" << false;
+                                         << "Code" << true;
         QTest::newRow("pre-payment") << "prepaid"
                                      << "คันหาข้อมูล"
-                                     << "PreNo" << false;
+                                     << "PreNo" << true;
     }
     void memberShowSteps()
     {

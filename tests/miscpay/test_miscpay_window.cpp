@@ -619,6 +619,47 @@ private slots:
         }
     }
 
+    // The purchase-tax dialog opens from the line by Ctrl+T (the double
+    // click stays); Enter moves on from every control, a date in one stop,
+    // and what was typed stays.
+    void purchaseTaxDialogByKeys()
+    {
+        testsupport::TestEnvironment env(1, PaymentMenu);
+        QList<Printed> printed;
+        auto w = open(&printed);
+        type(w->FaGetDocNo1->DocNo, "");
+        typeLine(*w, "E", "FRT", "1000");
+        data::DataSet &dt = w->document()->QDt();
+        w->DgDt->setCurrentCell(0, "PaidAmount");
+        QStringList stops;
+        bool shown = false;
+        testsupport::whenShown<TFrGetPurcTax>([&](TFrGetPurcTax *d) {
+            shown = true;
+            QVERIFY(d->GetTaxNo->hasFocus());
+            QTest::keyClicks(focus(), "IV-0099");
+            for (int i = 0; i < 5 && focus() != d->Bok; ++i) {
+                QTest::keyClick(focus(), Qt::Key_Return);
+                stops << focus()->objectName();
+            }
+            for (int i = 0; i < 10 && focus() != d->Bok; ++i)
+                QTest::keyClick(focus(), Qt::Key_Return);
+            QTest::keyClick(focus(), Qt::Key_Return); // OK
+        });
+        press(*w, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(shown);
+        QCOMPARE(stops.mid(0, 4), (QStringList{"wwCheckBox1", "DBDateEdit1", "DBDateEdit2", "wwDBEdit2"}));
+        QCOMPARE(dt.value(0, "TaxNo").toString(), QString("IV-0099"));
+
+        // Not on a line of withholding tax.
+        w->activateWindow(); // back from the dialog
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        typeLine(*w, "T", "W1", "100");
+        w->DgDt->setCurrentCell(1, "PaidAmount");
+        env.prompter().clear();
+        press(*w, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(env.prompter().lastText().contains("ภาษีซื้อ"));
+    }
+
     void reportDateBeforeThePaymentIsRefused()
     {
         testsupport::TestEnvironment env(1, PaymentMenu);
@@ -651,8 +692,13 @@ private slots:
         app::TDMConfig::instance().CanAdd = false;
         QList<Printed> printed;
         auto w = open(&printed);
-        startNew(*w);
-        typeCashPayment(*w);
+        type(w->FaGetDocNo1->DocNo, "");
+        // A new payment the user may not add takes no input, and says so.
+        QVERIFY(w->CashAmount->isReadOnly());
+        QVERIFY(!w->GetSubType->isEnabled());
+        QVERIFY(w->hintLine().contains("ไม่มีสิทธิ์เพิ่ม"));
+        type(w->CashAmount, "9900");
+        QVERIFY(w->document()->QHd().value("CashAmount").toDouble() != 9900.0);
         QVERIFY(!w->AcSave->isEnabled());
         press(*w, Qt::Key_F10);
         QVERIFY(printed.isEmpty());

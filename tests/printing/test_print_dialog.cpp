@@ -147,7 +147,7 @@ private slots:
         QVERIFY2(form0.contains("|" + number + "|") && form0.contains("Osaka Machinery"), qPrintable(form0));
         QVERIFY2(form0.contains(QStringLiteral("พิมพ์โดย ADMIN")), qPrintable(form0));
         const QString voucher = m_output->printed[1].texts().join(u'|');
-        QVERIFY2(voucher.contains(QStringLiteral("เอกสารอ้างอิง %1   ประเภท A-PAID   ปี 2026").arg(number)),
+        QVERIFY2(voucher.contains(QStringLiteral("เอกสารอ้างอิง %1   ประเภท A-PAID   ปี 2569").arg(number)),
                  qPrintable(voucher));
         QVERIFY2(voucher.contains(QStringLiteral("พิมพ์โดย ADMIN")), qPrintable(voucher));
         QCOMPARE(m_output->previews.size(), 1);

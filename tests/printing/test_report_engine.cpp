@@ -5,6 +5,7 @@
 #include "ReportPainter.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QtTest>
 
 using namespace printing;
@@ -176,8 +177,8 @@ private slots:
             << QStringList{"BAD.frf", "not closed"};
         QTest::newRow("failing function")
             << "<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\">"
-               "[TELL_REAL_ENG(5e12, 2)]</text></band></report>"
-            << QStringList{"BAD.frf", "TELL_REAL_ENG", "too large"};
+               "[TELL_REAL_ENG(5e15, 2)]</text></band></report>"
+            << QStringList{"BAD.frf", "TELL_REAL_ENG", "999,999,999,999,999.99"};
         for (const char *height : {"nan", "inf", "-5", "-inf"})
             QTest::newRow(qPrintable(QStringLiteral("band height %1").arg(height)))
                 << QStringLiteral("<report>\n<band type=\"masterData\" dataset=\"H\" height=\"%1\"/></report>")
@@ -256,14 +257,17 @@ private slots:
         QVERIFY(prepared.overflows.isEmpty());
     }
 
-    // A text that does not fit its box is made a little smaller; one far
-    // too long is reported with its place rather than cut silently.
-    void textsTooLargeForTheirBoxAreShrunkOrReported()
+    // A text that does not fit its box is made a little smaller; one too
+    // long for its line wraps when the box is tall enough; one far too long
+    // is reported with its place and printed cut at its box, covering
+    // nothing beside it.
+    void textsTooLargeForTheirBoxAreShrunkWrappedOrReported()
     {
-        const QString xml = R"(<report><band type="title" height="20">
+        const QString xml = R"(<report><band type="title" height="40">
             <text name="Slightly" x="0" y="0" width="20" height="6">Bank transfer</text>
             <text name="Far" x="0" y="7" width="20" height="6">A bank name much too long for this box</text>
             <text name="Fits" x="0" y="14" width="60" height="6">Bank transfer</text>
+            <text name="Tall" x="0" y="21" width="40" height="14" valign="top">A bank name too long for one line of this box</text>
             </band></report>)";
         Report report;
         report.loadFromFile(printfixture::writeFile(m_dir, "FIT.frf", xml));
@@ -276,6 +280,30 @@ private slots:
         QVERIFY2(prepared.overflows[0].contains("FIT.frf") && prepared.overflows[0].contains("\"Far\"") &&
                      prepared.overflows[0].contains("much too long"),
                  qPrintable(prepared.overflows[0]));
+        QVERIFY(items[1].clip && !items[0].clip && !items[3].clip);
+        QVERIFY(items[3].flags & Qt::TextWordWrap);
+        QVERIFY(!(items[2].flags & Qt::TextWordWrap));
+
+        // On paper the cut text keeps to its box: nothing is drawn right of
+        // it (paper at 10 dots a millimetre; the band starts at the 10 mm
+        // margin).
+        QImage paper(2100, 2970, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        paper.setDotsPerMeterX(10000);
+        paper.setDotsPerMeterY(10000);
+        {
+            QPainter painter(&paper);
+            ReportPainter::paintPage(painter, prepared.pages.first());
+        }
+        int inkBeside = 0, inkInside = 0;
+        for (int y = 171; y < 229; ++y) {
+            for (int x = 110; x < 300; ++x)
+                inkInside += qGray(paper.pixel(x, y)) < 128;
+            for (int x = 306; x < 700; ++x)
+                inkBeside += qGray(paper.pixel(x, y)) < 128;
+        }
+        QVERIFY(inkInside > 0);
+        QCOMPARE(inkBeside, 0);
     }
 
     void datasetsOnlyRead_data()

@@ -1,14 +1,20 @@
+#include "DialogTexts.h"
 #include "DmConfig.h"
+#include "PdfTextLayer.h"
 #include "PrintFixture.h"
 #include "ReportOutput.h"
+#include "ReportPainter.h"
 #include "ReportPreviewDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace printing;
@@ -114,17 +120,114 @@ private slots:
         QCOMPARE(dialog.findNext("nowhere"), 0);
         QCOMPARE(dialog.currentPage(), 2);
 
-        // Zoom entries: page width, whole page and percentages.
+        // Zoom entries: page width, whole page and percentages; zooming in
+        // shows the percentage reached, not the page width set before.
         auto *zoom = dialog.findChild<QComboBox *>("Zoom");
         QVERIFY(zoom->count() >= 5);
         QVERIFY(zoom->findText("100 %") >= 0);
+        QCOMPARE(dialog.zoomText(), QStringLiteral("เต็มความกว้าง"));
+        dialog.findChild<QAction *>("AcZoomIn")->trigger();
+        QVERIFY2(QRegularExpression("^\\d+ %$").match(dialog.zoomText()).hasMatch(), qPrintable(dialog.zoomText()));
 
+        // Close is never hidden in the toolbar's overflow menu, also in a
+        // narrow window.
+        dialog.resize(400, 500);
+        auto *close = dialog.findChild<QToolButton *>("CloseButton");
+        QVERIFY(close && close->isVisible() && close->defaultAction() == dialog.findChild<QAction *>("AcClose"));
+        QCOMPARE(close->text(), QStringLiteral("ปิด"));
+
+        // Saved under the document's number when it has one.
+        QString suggestedName;
         const QString pdf = m_dir.filePath("saved.pdf");
-        dialog.setFileNameAsker(
-            [&](QWidget *, const QString &suggested) { return suggested.endsWith(".pdf") ? pdf : QString(); });
+        dialog.setFileNameAsker([&](QWidget *, const QString &suggested) {
+            suggestedName = QFileInfo(suggested).fileName();
+            return pdf;
+        });
         dialog.findChild<QAction *>("AcSavePdf")->trigger();
+        QCOMPARE(suggestedName, QStringLiteral("Three pages.pdf"));
         QVERIFY(QFileInfo::exists(pdf));
         QVERIFY(printfixture::pdfText(pdf).contains("the needle is here"));
+        PreparedReport numbered = threePages();
+        numbered.documentName = "PR26-0000001";
+        ReportPreviewDialog ofADocument(numbered, false, printer);
+        ofADocument.setFileNameAsker([&](QWidget *, const QString &suggested) {
+            suggestedName = QFileInfo(suggested).fileName();
+            return QString();
+        });
+        ofADocument.saveAsPdf();
+        QCOMPARE(suggestedName, QStringLiteral("PR26-0000001.pdf"));
+    }
+
+    // A saved PDF is searched and copied with the Thai marks as typed, not
+    // the fonts' private-use forms of them.
+    void pdfTextCarriesTheThaiMarks()
+    {
+        PreparedReport report = threePages();
+        // Low tone marks (short consonants), marks moved left (tall ones),
+        // an upper vowel with a tone mark above it.
+        const QString thai = QStringLiteral("ผู้จ่ายเงิน ปิ่นโต เป็นต้น ไม่มี ฝั่ง บริษัท จำกัด");
+        report.pages[0].items[0].text = thai;
+        const QString pdf = m_dir.filePath("thai.pdf");
+        ReportPainter::exportPdf(report, pdf);
+        // In drawing order: the layout mode of pdftotext sets marks apart by
+        // where their glyphs stand.
+        QProcess p;
+        p.start("pdftotext", {"-raw", pdf, "-"});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0xF700 || c.unicode() > 0xF71F, qPrintable(text));
+        // The fonts draw sara am as nikhahit and sara aa (sara am's own
+        // compatibility decomposition), and a tone mark before the vowel
+        // below it (the same text in canonical order): compared normalized.
+        QVERIFY2(text.normalized(QString::NormalizationForm_KC)
+                     .simplified()
+                     .contains(thai.normalized(QString::NormalizationForm_KC)),
+                 qPrintable(text));
+        QCOMPARE(PdfTextLayer::thaiOf(0xF70A), u'\u0E48');
+        QCOMPARE(PdfTextLayer::thaiOf(0xF71A), u'\u0E3A');
+        QCOMPARE(PdfTextLayer::thaiOf(0xF71B), u'\0');
+    }
+
+    // A text cut at its box is told in the preview, not only by the
+    // command-line tool.
+    void previewSaysWhenATextDoesNotFit()
+    {
+        app::TDMConfig::instance().ThaiPrompts = true;
+        PreparedReport report = threePages();
+        QPrinter printer(QPrinter::ScreenResolution);
+        {
+            ReportPreviewDialog sound(report, false, printer);
+            QVERIFY(sound.findChild<QLabel *>("PreviewStatus")->text().isEmpty());
+        }
+        report.overflows << "Report template X.frf, band \"Title\", object \"Name\": the text \"...\" does not fit";
+        ReportPreviewDialog dialog(report, false, printer);
+        auto *status = dialog.findChild<QLabel *>("PreviewStatus");
+        QVERIFY2(status->text().contains(QStringLiteral("ยาวเกินกรอบ")), qPrintable(status->text()));
+        QVERIFY(status->toolTip().contains("object \"Name\""));
+    }
+
+    // The toolkit's page set-up and printer dialogs speak Thai in a Thai
+    // session while they are open (this machine has no printer to open
+    // them with: the captions are read as the dialogs read them).
+    void printerDialogsAreThai()
+    {
+        auto caption = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+        app::TDMConfig::instance().ThaiPrompts = true;
+        {
+            const DialogTexts::Scope thai;
+            QCOMPARE(caption("QPageSetupWidget", "Paper"), QStringLiteral("กระดาษ"));
+            QCOMPARE(caption("QPageSetupWidget", "Landscape"), QStringLiteral("แนวนอน"));
+            QCOMPARE(caption("QPlatformTheme", "Cancel"), QStringLiteral("ยกเลิก"));
+            QCOMPARE(caption("QPrintDialog", "&Print"), QStringLiteral("พิมพ์"));
+        }
+        QCOMPARE(caption("QPageSetupWidget", "Paper"), QStringLiteral("Paper"));
+        app::TDMConfig::instance().ThaiPrompts = false;
+        {
+            const DialogTexts::Scope english;
+            QCOMPARE(caption("QPageSetupWidget", "Paper"), QStringLiteral("Paper"));
+        }
+        app::TDMConfig::instance().ThaiPrompts = true;
     }
 
     // The paper chosen in the printer set-up is kept: the report is fitted

@@ -60,6 +60,8 @@ class TestSampleTemplates : public QObject {
         m_output->printed.clear();
         m_env->prompter().clear();
         TFrDocPrintForm form;
+        // The certificate window's dialog: a certificate posts nothing.
+        form.OpensVoucher = printCode != u"HOLDINGTAX";
         testsupport::whenShown<TFrDocPrintForm>([](TFrDocPrintForm *d) {
             testsupport::whenShown<TFrDocPrintFormGLAuto>([](TFrDocPrintFormGLAuto *v) {
                 v->BPrint->click();
@@ -76,10 +78,10 @@ class TestSampleTemplates : public QObject {
             out.overflows += r.overflows;
         if (!m_output->printed.isEmpty())
             out.joined = m_output->printed[0].texts().join(QString());
-        if (m_output->printed.size() == 2) {
+        if (!m_output->printed.isEmpty())
             out.form = pdfText(m_output->printed[0], name);
+        if (m_output->printed.size() == 2)
             out.voucher = pdfText(m_output->printed[1], name + "_voucher");
-        }
         return out;
     }
 
@@ -237,7 +239,7 @@ private slots:
         QFETCH(QStringList, voucher);
         const Printed printed = print(printCode, docNo, docYear, QString(QTest::currentDataTag()).replace(' ', '_'));
         QVERIFY2(printed.shown.isEmpty(), qPrintable(printed.shown.join("\n")));
-        QVERIFY2(!printed.form.isEmpty(), "the form and its voucher were printed");
+        QVERIFY2(!printed.form.isEmpty(), "the form was printed");
         // Every text of the form and the voucher fits its box.
         QVERIFY2(printed.overflows.isEmpty(), qPrintable(printed.overflows.join("\n")));
         const QString flat = printed.form.simplified();
@@ -257,21 +259,22 @@ private slots:
             QVERIFY(printfixture::thaiBase(printed.form).contains(printfixture::thaiBase("หนังสือรับรองการหักภาษี ณ ที่จ่าย")));
         }
 
+        // A certificate posts nothing: no voucher dialog follows it.
+        if (printCode == u"HOLDINGTAX") {
+            QCOMPARE(m_output->printed.size(), 1);
+            return;
+        }
         // The voucher of the same document, with the voucher dialog's
-        // variables only (and the user code it adds).
+        // variables only (and the user code it adds); its year in the
+        // Buddhist era as every date of the Thai forms.
         const QString v = printed.voucher.simplified();
         QVERIFY2(v.contains(docNo) && v.contains("ADMIN"), qPrintable(printed.voucher));
-        QVERIFY2(printfixture::thaiBase(v).contains(printfixture::thaiBase(QStringLiteral("ปี %1").arg(docYear))),
+        QVERIFY2(printfixture::thaiBase(v).contains(printfixture::thaiBase(QStringLiteral("ปี %1").arg(docYear + 543))),
                  qPrintable(printed.voucher));
-        if (voucher.isEmpty()) {
-            QVERIFY2(printfixture::thaiBase(v).contains(printfixture::thaiBase("ยังไม่มีรายการบัญชีของเอกสารนี้")),
-                     qPrintable(printed.voucher));
-        } else {
-            QVERIFY2(!printfixture::thaiBase(v).contains(printfixture::thaiBase("ยังไม่มีรายการบัญชีของเอกสารนี้")),
-                     qPrintable(printed.voucher));
-            for (const QString &e : voucher)
-                QVERIFY2(v.contains(e), qPrintable("voucher lacks " + e + "\n" + printed.voucher));
-        }
+        QVERIFY2(!printfixture::thaiBase(v).contains(printfixture::thaiBase("ยังไม่มีรายการบัญชีของเอกสารนี้")),
+                 qPrintable(printed.voucher));
+        for (const QString &e : voucher)
+            QVERIFY2(v.contains(e), qPrintable("voucher lacks " + e + "\n" + printed.voucher));
     }
 
     // A payment of many lines: every further page names the company and the

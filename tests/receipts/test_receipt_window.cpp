@@ -85,6 +85,57 @@ class TestReceiptWindow : public QObject {
         QTest::keyClick(focus(), Qt::Key_Return);
     }
 
+    static QString lastYearInvoice()
+    {
+        return QString("EX%1-0009001").arg((QDate::currentDate().year() - 1) % 100, 2, 10, QLatin1Char('0'));
+    }
+    static bool focusIn(QWidget *target) { return focus() == target || (focus() && target->isAncestorOf(focus())); }
+    // Presses Enter where the focus is until it reaches target.
+    static bool enterUntil(QWidget *target, int presses = 20)
+    {
+        for (int i = 0; i < presses && !focusIn(target); ++i)
+            QTest::keyClick(focus(), Qt::Key_Return);
+        return focusIn(target);
+    }
+    // Types over what the focused field holds (Ctrl+A, the keys), then Enter.
+    static void typeHere(const QString &text)
+    {
+        QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus(), text);
+        QTest::keyClick(focus(), Qt::Key_Return);
+    }
+    // One line by keys alone from the type cell of an empty line: the type
+    // by Down presses, the number, the amount, Enter after each cell.
+    static void keyLine(int typeEntry, const QString &number, const QString &amount)
+    {
+        QCOMPARE(focus()->objectName(), QString("ComBoBOX"));
+        for (int i = 0; i <= typeEntry; ++i)
+            QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(focus()->objectName(), QString("DgDocNo"));
+        QTest::keyClicks(focus(), number);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(focus()->objectName(), QString("wwDBE"));
+        typeHere(amount);
+    }
+    // The texts of one column of a search dialog's list, in its order.
+    template <class Dialog> static QStringList listed(Dialog *d, const QString &field)
+    {
+        QStringList out;
+        for (int r = 0; r < d->QSearch->rowCount(); ++r)
+            out << d->QSearch->value(r, field).toString().trimmed();
+        return out;
+    }
+    // Picks the row of that number in an open search dialog by keys.
+    template <class Dialog> static void pick(Dialog *d, const QString &field, const QString &number)
+    {
+        const int row = listed(d, field).indexOf(number);
+        QVERIFY2(row >= 0, qPrintable(number));
+        d->DgSearch->setFocus();
+        d->DgSearch->setCurrentRow(row);
+        QTest::keyClick(d->DgSearch, Qt::Key_Return);
+    }
+
 private slots:
     // The party or the currency changed after lines were typed: the window
     // asks before it clears the lines; No puts the old value back and keeps
@@ -315,14 +366,24 @@ private slots:
         QVERIFY(lines.value(0, "RcDocId").isNull());
         QVERIFY(lines.value(0, "Description").isNull());
 
-        // Tabbing through the type cell of a filled line empties it.
+        // Tabbing through the type cell of a filled line keeps it; another
+        // type chosen there empties it.
         typeLine(*w, 0, 0, invoice(2), "250");
         w->DBDGT->setCurrentCell(0, "RcDocType");
         QTest::keyClick(focus(), Qt::Key_Tab);
         QCOMPARE(lines.value(0, "RcDocType").toString(), QString("I"));
+        QCOMPARE(lines.value(0, "RcDocAmount").toDouble(), 250.0);
+        QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 250.0);
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        QCOMPARE(lines.value(0, "RcDocType").toString(), QString("P"));
         QVERIFY(lines.value(0, "DocNo").isNull());
         QVERIFY(lines.value(0, "RcDocAmount").isNull());
         QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 0.0);
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Up);
+        QTest::keyClick(focus(), Qt::Key_Tab);
 
         // F5 in the number cell opens the search of the line's type.
         QString seen;
@@ -342,6 +403,254 @@ private slots:
         w->RAColorButton1->click();
         QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 0.0);
         QVERIFY(!w->AcSave->isEnabled());
+    }
+
+    // A receipt of three invoices (one brought forward) and a deposit, typed
+    // by keys alone; reloaded, Enter through every field and cell, one
+    // amount changed and saved again: every line, settled amount and the
+    // voucher are still there.
+    void aReceiptTypedByKeysIsReloadedChangedAndSavedWithNothingLost()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
+        QVERIFY(focusIn(w->FaGetDocNo1->DocNo));
+        QTest::keyClick(focus(), Qt::Key_Return); // no number: drawn at the save
+        QVERIFY(w->document()->isNew());
+        QVERIFY(enterUntil(codeEdit(w->FaGetFrCustomer1)));
+        typeHere("FC001");
+        QVERIFY(enterUntil(w->RxDBCalcEdit1));
+        typeHere("2400");
+        QVERIFY(enterUntil(codeEdit(w->FaGetCurrency1)));
+        typeHere("USD");
+        QVERIFY(enterUntil(w->RxDBCalcEdit2));
+        typeHere("35");
+        QVERIFY(enterUntil(codeEdit(w->FaGetCompanyBank1)));
+        typeHere("BBL-01");
+        QVERIFY(enterUntil(w->DBDGT));
+        keyLine(0, invoice(1), "1000");
+        keyLine(0, invoice(2), "500");
+        keyLine(0, lastYearInvoice(), "1200");
+        keyLine(1, deposit(1), "-300");
+        QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 2400.0);
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY2(!number.isEmpty(), qPrintable(env.errors().join("|") + env.prompter().texts().join("|")));
+        const int id = value("select Id from FrRCHD where RcNo = :No", {{"No", number}}).toInt();
+        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, true), QString("1I1000,2I500,3I1200,4P-300"));
+
+        // Reloaded: Enter through the header (the amount becomes 2500) and
+        // through every cell of every line (line 2 becomes 600).
+        QVERIFY(focusIn(w->FaGetDocNo1->DocNo));
+        QTest::keyClicks(focus(), number.trimmed());
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY(!w->document()->isNew());
+        env.prompter().clear();
+        QVERIFY(enterUntil(w->RxDBCalcEdit1));
+        typeHere("2500");
+        QVERIFY(enterUntil(w->DBDGT));
+        for (int line = 0; line < 4; ++line) {
+            QCOMPARE(focus()->objectName(), QString("ComBoBOX"));
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCOMPARE(focus()->objectName(), QString("DgDocNo"));
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCOMPARE(focus()->objectName(), QString("wwDBE"));
+            if (line == 1)
+                typeHere("600");
+            else
+                QTest::keyClick(focus(), Qt::Key_Return);
+        }
+        QVERIFY2(env.prompter().texts().isEmpty(), qPrintable(env.prompter().texts().join("|")));
+        QCOMPARE(w->RxSUMTOTAL->number().toDouble(), 2500.0);
+        QVERIFY(w->AcSave->isEnabled());
+        QCOMPARE(saveWithF10(*w, printed), number);
+
+        QCOMPARE(value("select count(*) from FrRCHD").toInt(), 1);
+        QCOMPARE(value("select RcAmount from FrRCHD where Id = :Id", {{"Id", id}}).toDouble(), 2500.0);
+        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, true), QString("1I1000,2I600,3I1200,4P-300"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("1000Y"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 2), QString("600N"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 6), QString("1200Y"));
+        QCOMPARE(settledfigures::settled("FrPreRcpt", "RcPtAmount", 1), QString("-300Y"));
+        const QVariantMap hd{{"Id", id}};
+        QCOMPARE(value("select count(*) from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC'", hd).toInt(), 1);
+        const QString voucherLines =
+            " from GLDt where GLHd in (select Id from GLHd where GLFromDocId = :Id and GLFromDocCode = 'FRRC')";
+        const double debit = value("select sum(Debit)" + voucherLines, hd).toDouble();
+        QCOMPARE(qRound64(debit * 100), qRound64(value("select sum(Credit)" + voucherLines, hd).toDouble() * 100));
+        QVERIFY(debit >= 2500 * 35);
+    }
+
+    // A saved receipt's lines stay when the type cell is passed by Enter, by
+    // a click on another line or by Escape; changing a line's type empties
+    // it, and the invoice this very receipt paid in full is taken back.
+    void aSavedReceiptsLinesStayWhenTheirCellsArePassed()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1500");
+        typeLine(*w, 0, 0, invoice(1), "1000");
+        typeLine(*w, 1, 0, invoice(2), "500");
+        const QString number = saveWithF10(*w, printed);
+        QVERIFY(!number.isEmpty());
+
+        typeInto(w->FaGetDocNo1->DocNo, number.trimmed());
+        data::DataSet &lines = w->document()->QDT();
+        const auto intact = [&] {
+            return lines.value(0, "RcDocId").toInt() == 1 && lines.value(0, "RcDocAmount").toDouble() == 1000.0 &&
+                   lines.value(1, "RcDocId").toInt() == 2 && lines.value(1, "RcDocAmount").toDouble() == 500.0;
+        };
+        env.prompter().clear();
+        QVERIFY(enterUntil(w->DBDGT));
+        QCOMPARE(focus()->objectName(), QString("ComBoBOX"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY(intact());
+        const QRect cell = w->DBDGT->visualRect(w->DBDGT->model()->index(1, w->DBDGT->columnOf("RcDocAmount")));
+        QTest::mouseClick(w->DBDGT->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(intact());
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Escape);
+        QVERIFY(intact());
+        QVERIFY(w->AcSave->isEnabled());
+        QVERIFY(w->AcDel->isEnabled());
+
+        // Another type empties the line; back to an invoice, the invoice this
+        // receipt paid in full is accepted again.
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY(lines.value(0, "DocNo").isNull());
+        QVERIFY(lines.value(0, "RcDocAmount").isNull());
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Up);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(focus()->objectName(), QString("DgDocNo"));
+        QTest::keyClicks(focus(), invoice(1));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY2(!env.prompter().texts().contains("เอกสารนี้ถูกรับเงินแล้ว"), qPrintable(env.prompter().texts().join("|")));
+        QCOMPARE(lines.value(0, "RcDocId").toInt(), 1);
+        typeHere("1000");
+        QVERIFY(intact());
+        QCOMPARE(saveWithF10(*w, printed), number);
+        const int id = value("select Id from FrRCHD where RcNo = :No", {{"No", number}}).toInt();
+        QCOMPARE(settledfigures::lines("FrRcDt", "FrRcHD", "Rc", id, true), QString("1I1000,2I500"));
+        QCOMPARE(settledfigures::settled("EXIVHD", "RcptAmount", 1), QString("1000Y"));
+    }
+
+    // F5 on a line lists the open documents of the header's party in the
+    // header's currency, brought-forward ones too, with what is still open;
+    // the party cannot be changed in the search. What is still open shows on
+    // the line beside the document's total.
+    void lineSearchesListThePartysOpenDocumentsAndTheLineShowsWhatIsOpen()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "500");
+        typeLine(*w, 0, 0, invoice(2), "500"); // 2000 of the 2500 stay open
+        const QString first = saveWithF10(*w, printed);
+        QVERIFY(!first.isEmpty());
+
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1700");
+        w->DBDGT->setFocus();
+        w->DBDGT->setCurrentCell(0, "RcDocType");
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QStringList invoices, open;
+        bool partyLocked = false;
+        testsupport::whenShown<TFrSearchExIvNo>([&](TFrSearchExIvNo *d) {
+            partyLocked = !d->FaGetFrCustomer1->edit()->isEnabled();
+            QTest::keyClick(d->Code, Qt::Key_Return); // search
+            invoices = listed(d, "IvNo");
+            open = listed(d, "OpenAmount");
+            pick(d, "IvNo", invoice(2));
+        });
+        QTest::keyClick(focus(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(partyLocked);
+        // Not customer 2's, not the cancelled one, the brought-forward one too.
+        QCOMPARE(invoices, (QStringList{invoice(2), invoice(1), lastYearInvoice()}));
+        QCOMPARE(open.value(0).toDouble(), 2000.0);
+        data::DataSet &lines = w->document()->QDT();
+        QCOMPARE(lines.value(0, "RcDocId").toInt(), 2);
+        QCOMPARE(lines.value(0, "DocAmount").toDouble(), 2500.0);
+        QCOMPARE(lines.value(0, "RcDocTotal").toDouble(), 2000.0);
+        const QModelIndex shown = w->DBDGT->model()->index(0, w->DBDGT->columnOf("RcDocTotal"));
+        QCOMPARE(w->DBDGT->model()->headerData(shown.column(), Qt::Horizontal).toString(), QString("ค้างชำระ"));
+        QCOMPARE(shown.data().toString(), QString("2,000.00"));
+
+        // The deposits: the customer's open ones in dollars, brought forward too.
+        w->DBDGT->setCurrentCell(0, "RcDocAmount");
+        typeHere("2000");
+        QCOMPARE(focus()->objectName(), QString("ComBoBOX"));
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QStringList deposits;
+        testsupport::whenShown<TFrSearchFrPreRcpt>([&](TFrSearchFrPreRcpt *d) {
+            QTest::keyClick(d->Code, Qt::Key_Return);
+            deposits = listed(d, "PreNo");
+            pick(d, "PreNo", deposit(3));
+        });
+        QTest::keyClick(focus(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(deposits, (QStringList{deposit(1), deposit(3)}));
+        QCOMPARE(lines.value(1, "RcDocId").toInt(), 3);
+        QCOMPARE(lines.value(1, "RcDocTotal").toDouble(), -500.0);
+
+        // Reloaded, the first receipt's line shows all of the invoice open to it.
+        QTest::keyClick(w.get(), Qt::Key_F3);
+        typeInto(w->FaGetDocNo1->DocNo, first.trimmed());
+        QCOMPARE(lines.value(0, "RcDocTotal").toDouble(), 2500.0);
+    }
+
+    // The payment's line searches: the vendor's open import documents in
+    // euros, the brought-forward one too, and the vendor's deposits paid.
+    void paymentLineSearchesListTheVendorsOpenDocuments()
+    {
+        testsupport::TestEnvironment env(1, 106);
+        auto w = openWindow<TFrPD>("P");
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, w->FaGetFrVendor1, "FV002", "1000", "50", "EUR", "38.1");
+        w->DBDGT->setFocus();
+        w->DBDGT->setCurrentCell(0, "PDDocType");
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QStringList imports;
+        testsupport::whenShown<TFrSearchImNo>([&](TFrSearchImNo *d) {
+            QTest::keyClick(d->Code, Qt::Key_Return);
+            imports = listed(d, "ImNo");
+            pick(d, "ImNo", lastYearImport());
+        });
+        QTest::keyClick(focus(), Qt::Key_F5);
+        QCOMPARE(imports, (QStringList{import(2), lastYearImport()}));
+        QCOMPARE(w->document()->QDT().value(0, "PDDocId").toInt(), 4);
+        QCOMPARE(w->document()->QDT().value(0, "PDDocTotal").toDouble(), 1500.0);
+    }
+
+    // A typed code that matches no row is said to be not found on leaving
+    // the field and again at F10, not asked for as if nothing was typed.
+    void aCodeThatDoesNotExistIsSaidNotFound()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        QList<PrintedDocument> printed;
+        auto w = openWindow<TFrRc>("R", &printed);
+        typeInto(w->FaGetDocNo1->DocNo, "");
+        fillHeader(*w, w->FaGetFrCustomer1, "FC001", "1000");
+        typeLine(*w, 0, 0, invoice(1), "1000");
+        env.prompter().clear();
+        typeInto(codeEdit(w->FaGetCompanyBank1), "XYZ");
+        QVERIFY2(env.prompter().lastText().startsWith("ไม่พบ") && env.prompter().lastText().contains("\"XYZ\""),
+                 qPrintable(env.prompter().lastText()));
+        env.prompter().clear();
+        QVERIFY(saveWithF10(*w, printed).isEmpty());
+        QVERIFY2(env.prompter().texts().first().contains("\"XYZ\""), qPrintable(env.prompter().texts().join("|")));
+        QVERIFY(!env.prompter().texts().contains(app::TDMConfig::instance().SavePrompt));
+        QCOMPARE(focus(), static_cast<QWidget *>(codeEdit(w->FaGetCompanyBank1)));
+        QCOMPARE(value("select count(*) from FrRCHD").toInt(), 0);
     }
 
     void chargesAndTheBankTotal_data()
@@ -448,6 +757,8 @@ private slots:
         env.prompter().clear();
         QVERIFY(saveWithF10(*w, printed).isEmpty());
         QVERIFY2(env.prompter().lastText().contains(invoice(1)), qPrintable(env.prompter().lastText()));
+        // Refused before the save question, as every other refusal is.
+        QVERIFY(!env.prompter().texts().contains(app::TDMConfig::instance().SavePrompt));
         QCOMPARE(w->DBDGT->currentRow(), 2);
         QCOMPARE(w->DBDGT->currentField(), QString("RcDocAmount"));
         QCOMPARE(value("select count(*) from FrRCHD").toInt(), 0);

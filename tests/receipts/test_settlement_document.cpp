@@ -71,7 +71,7 @@ class TestSettlementDocument : public QObject {
         const int row = d.recordCount() == 1 && d.value(0, doc.kind().lineType).isNull() ? 0 : d.append();
         d.setValue(row, doc.kind().lineType, type);
         d.setValue(row, "DocNo", number);
-        QVERIFY2(doc.takeLineDocument(row, number), qPrintable(number));
+        QVERIFY2(doc.takeLineDocument(row, number) == SettlementDocument::LineTake::Taken, qPrintable(number));
         QVERIFY2(!d.value(row, doc.kind().lineDocId).isNull(), qPrintable(number + " not found"));
         d.setValue(row, doc.kind().lineSettled, amount);
     }
@@ -290,7 +290,7 @@ private slots:
         SettlementDocument next(kindOf("R"));
         newReceipt(next, 0.0);
         next.QDT().setValue(0, "RcDocType", "P");
-        QVERIFY(!next.takeLineDocument(0, deposit(1)));
+        QVERIFY(next.takeLineDocument(0, deposit(1)) == SettlementDocument::LineTake::Settled);
         QVERIFY(next.QDT().value(0, "RcDocId").isNull());
         // A positive amount on a deposit line would raise the deposit: refused before the transaction.
         SettlementDocument third(kindOf("R"));

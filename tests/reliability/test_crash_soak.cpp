@@ -171,7 +171,8 @@ void addSettlementLine(receipts::SettlementDocument &doc, const QString &type, c
     const int row = d.recordCount() == 1 && d.value(0, doc.kind().lineType).isNull() ? 0 : d.append();
     d.setValue(row, doc.kind().lineType, type);
     d.setValue(row, QStringLiteral("DocNo"), settled.number);
-    if (!doc.takeLineDocument(row, settled.number) || d.value(row, doc.kind().lineDocId).isNull())
+    if (doc.takeLineDocument(row, settled.number) != receipts::SettlementDocument::LineTake::Taken ||
+        d.value(row, doc.kind().lineDocId).isNull())
         throw std::runtime_error(qPrintable(settled.number + QStringLiteral(" cannot be settled")));
     d.setValue(row, doc.kind().lineSettled, amount);
 }

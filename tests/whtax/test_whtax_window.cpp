@@ -17,9 +17,13 @@
 #include "WindowDriver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -110,6 +114,48 @@ class TestWHTaxWindow : public QObject {
 
 private slots:
     void init() { printed.clear(); }
+
+    // The window fits a 1366 x 768 screen under a title bar and above a
+    // taskbar, can be resized, and shows every caption of the income lines
+    // whole. Opened from a payment, Escape asks about closing the
+    // certificate, not about leaving the program.
+    void fitsTheScreenAndFromAPaymentClosesOnlyItself()
+    {
+        testsupport::TestEnvironment env(1, CertificateMenu);
+        auto w = open();
+        QVERIFY(w->minimumSize() != w->maximumSize());
+        const int titleBar = 32, taskbar = 40;
+        QVERIFY2(w->height() <= 768 - titleBar - taskbar, qPrintable(QString::number(w->height())));
+        QVERIFY(w->width() <= 1366);
+        QVERIFY(w->StatusBar1->geometry().bottom() < w->height());
+        // The pages are as wide as the window shows (they may scroll down,
+        // never sideways) and every caption on them has the width its text needs.
+        for (QWidget *sheet : {w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
+            w->PageControl1->setCurrentWidget(sheet);
+            QApplication::processEvents();
+            auto *scroll = qobject_cast<QScrollArea *>(sheet);
+            QWidget *page = scroll ? scroll->widget() : sheet;
+            const int shownWidth = scroll ? scroll->viewport()->width() : sheet->width();
+            QVERIFY2(page->width() <= shownWidth,
+                     qPrintable(QString("%1: %2 > %3").arg(sheet->objectName()).arg(page->width()).arg(shownWidth)));
+            for (QWidget *caption : page->findChildren<QWidget *>()) {
+                auto *label = qobject_cast<QLabel *>(caption);
+                auto *box = qobject_cast<QCheckBox *>(caption);
+                if ((!label && !box) || !caption->isVisible())
+                    continue;
+                const QString text = label ? label->text() : box->text();
+                QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(text));
+                QVERIFY2(caption->mapTo(page, QPoint(caption->width(), 0)).x() <= page->width(), qPrintable(text));
+            }
+        }
+        w->close();
+
+        env.prompter().clear();
+        testsupport::whenShown<TFrWHTax>([](TFrWHTax *c) { QTest::keyClick(c, Qt::Key_Escape); });
+        TFrWHTax::openForPayment(nullptr, 0.03, {true, true, true});
+        QVERIFY2(!env.prompter().texts().contains("ออกจากโปรแกรม ?"), qPrintable(env.prompter().texts().join("|")));
+        QVERIFY(env.prompter().texts().contains("ปิดหนังสือรับรองการหักภาษี ณ ที่จ่าย ?"));
+    }
 
     void newCertificateFilledByKeysAndSaved()
     {
@@ -513,13 +559,16 @@ private slots:
         type(w->DBEditVName, "ผู้รับเงิน พิมพ์");
         QString printedNo, printCode;
         int listed = -1, year = -1;
+        auto voucherShown = std::make_shared<bool>(false);
         testsupport::whenShown<printing::TFrDocPrintForm>([&](printing::TFrDocPrintForm *d) {
             printedNo = d->DocNo;
             printCode = d->PrintCode;
             year = d->DocYear;
             listed = d->QSystemForm->recordCount();
-            testsupport::whenShown<printing::TFrDocPrintFormGLAuto>(
-                [](printing::TFrDocPrintFormGLAuto *v) { v->BExit->click(); });
+            testsupport::whenShown<printing::TFrDocPrintFormGLAuto>([voucherShown](printing::TFrDocPrintFormGLAuto *v) {
+                *voucherShown = true;
+                v->BExit->click();
+            });
             d->BExit->click();
         });
         QTest::keyClick(w.get(), Qt::Key_F10);
@@ -527,6 +576,10 @@ private slots:
         QCOMPARE(printCode, QString("HOLDINGTAX"));
         QCOMPARE(year, 0);
         QCOMPARE(listed, 1);
+        // A certificate posts nothing: no voucher dialog follows its print
+        // dialog, although the demo company posts automatically.
+        QTest::qWait(50);
+        QVERIFY(!*voucherShown);
     }
 };
 

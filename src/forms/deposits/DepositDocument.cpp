@@ -137,6 +137,9 @@ void DepositDocument::validate()
     const data::SaveChecks checks(q);
     checks.required(QStringLiteral("PreDate"), QStringLiteral("วันที่"));
     checks.openPeriod(QStringLiteral("PreDate"));
+    if (q.isNewRow())
+        app::TDM::instance().CheckNumberSeries(QStringLiteral("PreDate"), m_kind.docCode,
+                                               q.value(QStringLiteral("PreDate")).toDate());
     checks.existing(m_kind.partyColumn, m_kind.partyCaption, m_kind.partyColumn);
     checks.amount(QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), data::SaveChecks::Positive);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),

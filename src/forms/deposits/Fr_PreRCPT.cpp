@@ -209,6 +209,7 @@ void TFrPreRCPT::FaGetDocNo1DocNoExit()
         q.setValue(QStringLiteral("PreNo"), app::TDM::instance().AutoRunDocNo ? QString() : number);
     }
     setHeaderControlsEnabled(true);
+    documentChosen(missingEditRight(isNew, session.CanAdd, session.CanModify), {&q});
     DBDateEdit1->setFocus();
 }
 

@@ -51,6 +51,7 @@ TFrSearchAttrCode::TFrSearchAttrCode(const QString &codeTable, const QString &gr
     layout->addLayout(header);
     ListData = new DbGrid(this);
     ListData->setObjectName(QStringLiteral("ListData"));
+    ListData->setFitsContent(true);
     QData = new SearchQuery(QStringLiteral("DMDATA"), this);
     ListData->setDataModel(QData);
     ListData->setColumns({{QStringLiteral("DESCRIPTION"), QStringLiteral("รายละเอียด"), 300},

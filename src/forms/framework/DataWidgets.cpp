@@ -1,10 +1,12 @@
 #include "DataWidgets.h"
 
 #include "DataSet.h"
+#include "Prompter.h"
 
 #include <QFocusEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QValidator>
 #include <cmath>
 
@@ -44,6 +46,19 @@ QString formatNumber(double value, const QString &format)
 bool leavesControl(const QFocusEvent *event)
 {
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+bool enteredByKeys(const QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason: // the program moved on: Enter, a grid's next cell, a step done
+        return true;
+    default:
+        return false; // a click places the caret; back from a dialog or a list keeps what was
+    }
 }
 
 // ---- DbEdit ------------------------------------------------------------
@@ -135,6 +150,11 @@ public:
 
     State validate(QString &input, int &) const override
     {
+        // A minus typed after the digits makes the figure negative: it
+        // goes in front (the caret keeps its place among the digits).
+        const int minus = int(input.indexOf(QLatin1Char('-')));
+        if (minus > 0 && input.count(QLatin1Char('-')) == 1)
+            input = QLatin1Char('-') + input.remove(minus, 1);
         if (!m_pattern.match(input).hasMatch())
             return Invalid;
         int digits = 0;
@@ -210,6 +230,8 @@ void CalcEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     showValue();
+    if (enteredByKeys(event))
+        selectAll(); // typing replaces the value instead of adding to it
 }
 
 void CalcEdit::focusOutEvent(QFocusEvent *event)
@@ -224,14 +246,17 @@ void CalcEdit::focusOutEvent(QFocusEvent *event)
 
 // ---- DbDateEdit --------------------------------------------------------
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent)
+namespace {
+const QString ShownDateFormat = QStringLiteral("dd/MM/yyyy");
+}
+
+DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setCalendarPopup(true);
-    setMinimumDate(QDate(1900, 1, 1));
-    setSpecialValueText(QStringLiteral(" "));
+    setMaxLength(10);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\-]{0,10}")), this));
     setDate(QDate::currentDate());
     connect(&m_binding, &FieldBinding::valueChanged, this, &DbDateEdit::showValue);
+    connect(this, &QLineEdit::returnPressed, this, &DbDateEdit::post);
 }
 
 void DbDateEdit::bind(data::DataSet *dataSet, const QString &field)
@@ -240,37 +265,88 @@ void DbDateEdit::bind(data::DataSet *dataSet, const QString &field)
     showValue();
 }
 
+QDate DbDateEdit::parseTyped(const QString &text)
+{
+    static const QRegularExpression withSeparators(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
+    static const QRegularExpression digitsOnly(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    const QString typed = text.trimmed();
+    QRegularExpressionMatch m = withSeparators.match(typed);
+    if (!m.hasMatch())
+        m = digitsOnly.match(typed);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    // A year past 2399 is a year of the Buddhist era typed by habit, not a
+    // date of the accounts.
+    if (!date.isValid() || date.year() < 1900 || date.year() > 2399)
+        return {};
+    return date;
+}
+
+QString DbDateEdit::refusalText(const QString &typed)
+{
+    return QStringLiteral("วันที่ไม่ถูกต้อง : %1\nกรุณาป้อนวันที่เป็น วว/ดด/ปปปป (ค.ศ.) เช่น 31/12/2025 หรือ 31122025")
+        .arg(typed.trimmed());
+}
+
+QDate DbDateEdit::date() const
+{
+    return isBlank() ? QDate() : parseTyped(text());
+}
+
+void DbDateEdit::setDate(const QDate &date)
+{
+    m_shown = date;
+    setText(date.isValid() ? date.toString(ShownDateFormat) : QString());
+}
+
 void DbDateEdit::showValue()
 {
     const QVariant v = m_binding.value();
-    if (!v.isValid() || v.isNull())
-        setBlank();
-    else
-        setDate(v.toDate());
+    setDate(!v.isValid() || v.isNull() ? QDate() : v.toDate());
 }
 
-void DbDateEdit::post()
+bool DbDateEdit::post()
 {
+    if (isReadOnly())
+        return true;
+    const QDate typed = date();
+    if (!isBlank() && !typed.isValid()) {
+        app::Prompter::instance().message(refusalText(text()), app::Prompter::Warning);
+        if (m_binding.isBound())
+            showValue();
+        else
+            setDate(m_shown);
+        selectAll();
+        return false;
+    }
+    setDate(typed); // "1/2/2025" is shown as it is stored: 01/02/2025
     if (!m_binding.isBound())
-        return;
+        return true;
     const QVariant old = m_binding.value();
-    if (isBlank()) {
+    if (!typed.isValid()) {
         if (!old.isNull() && old.isValid())
             m_binding.setValue(QVariant(QMetaType(QMetaType::QDateTime)));
-        return;
+        return true;
     }
-    if (old.isValid() && !old.isNull() && old.toDate() == date())
-        return;
-    m_binding.setValue(QDateTime(date(), QTime(0, 0)));
+    if (old.isValid() && !old.isNull() && old.toDate() == typed)
+        return true;
+    m_binding.setValue(QDateTime(typed, QTime(0, 0)));
+    return true;
+}
+
+void DbDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (enteredByKeys(event))
+        selectAll(); // the date typed replaces the one shown
 }
 
 void DbDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    QDateEdit::focusOutEvent(event);
-    if (leavesControl(event)) {
-        post();
+    QLineEdit::focusOutEvent(event);
+    if (leavesControl(event) && post())
         emit exited();
-    }
 }
 
 // ---- DbLookupCombo -----------------------------------------------------

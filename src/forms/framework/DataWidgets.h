@@ -3,7 +3,7 @@
 #include "FieldBinding.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -21,6 +21,9 @@ QString formatNumber(double value, const QString &format);
 // Focus leaving a control for another control of the same window; a modal
 // dialog or a pop-up opening does not count as leaving.
 bool leavesControl(const QFocusEvent *event);
+// Focus came by keys or by a step of the program rather than by a click:
+// an editor then selects its whole value, so that typing replaces it.
+bool enteredByKeys(const QFocusEvent *event);
 
 // A single-line edit on a text field of the current row. The typed text is
 // written to the field when the edit is left or Enter is pressed.
@@ -86,27 +89,42 @@ private:
     QVariant m_unbound; // the value when no field is bound
 };
 
-// Date edit on a date field, four-digit year; a null field shows blank.
-class DbDateEdit : public QDateEdit {
+// Date edit on a date field, dd/mm/yyyy. A date is typed whole, with or
+// without its separators ("31/12/2025", "1/2/2025", "31122025"; "." and
+// "-" do as "/"), and Tab or Enter leave it in one stop. A text that is no
+// date of the years 1900 to 2399 is refused with a message when the edit is
+// left, and the field keeps its date. A null field shows blank.
+class DbDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget *parent = nullptr);
 
     void bind(data::DataSet *dataSet, const QString &field);
     FieldBinding &binding() { return m_binding; }
-    bool isBlank() const { return date() == minimumDate(); }
-    void setBlank() { setDate(minimumDate()); }
-    void post();
+    // The date shown or typed; invalid when blank or not a date.
+    QDate date() const;
+    void setDate(const QDate &date);
+    bool isBlank() const { return text().trimmed().isEmpty(); }
+    void setBlank() { setDate(QDate()); }
+    // Writes the date typed into the field. A text that is no date is
+    // refused with a message and the date held is shown again; false then.
+    bool post();
+    // The date a typed text means; invalid when it means none.
+    static QDate parseTyped(const QString &text);
+    // The message that refuses a text that is no date.
+    static QString refusalText(const QString &typed);
 
 signals:
     void exited();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void showValue();
     FieldBinding m_binding;
+    QDate m_shown; // the date last shown (what an unbound edit goes back to)
 };
 
 // Drop-down that stores the key of a row of a list data set in the bound

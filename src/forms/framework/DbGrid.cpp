@@ -245,6 +245,27 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_proxy(new GridColumnsPro
         emit titleClicked(section, m_proxy->fieldOf(section), m_proxy->sourceColumn(section));
     });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &DbGrid::applyWidths);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_fitsContent)
+            fitColumnsToContent(); // a further page may hold longer texts
+    });
+}
+
+void DbGrid::setFitsContent(bool fits)
+{
+    m_fitsContent = fits;
+    applyWidths();
+}
+
+void DbGrid::fitColumnsToContent()
+{
+    for (int c = 0; c < m_proxy->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int wanted = qMax(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        if (columnWidth(c) < wanted)
+            setColumnWidth(c, wanted);
+    }
 }
 
 void DbGrid::setColumns(const QList<GridColumn> &columns)
@@ -265,6 +286,8 @@ void DbGrid::applyWidths()
     for (int i = 0; i < cols.size(); ++i)
         if (cols[i].width > 0)
             setColumnWidth(i, cols[i].width);
+    if (m_fitsContent)
+        fitColumnsToContent();
 }
 
 int DbGrid::currentRow() const

@@ -80,6 +80,9 @@ public:
     void setCurrentRow(int row);
     // Column titles in view order (tests, screenshots).
     QStringList titles() const;
+    // Columns widen to their titles and the rows shown, so that no number,
+    // date or code is cut (search lists); the widths given are the least.
+    void setFitsContent(bool fits);
 
 signals:
     // A title was clicked: the view column, its field and its position in the result.
@@ -91,7 +94,9 @@ protected:
 
 private:
     void applyWidths();
+    void fitColumnsToContent();
     GridColumnsProxy *m_proxy;
+    bool m_fitsContent = false;
 };
 
 } // namespace framework

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataWidgets.h"
+#include "FrForm.h"
 #include "Prompter.h"
 
 #include <QApplication>
@@ -40,6 +41,18 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
         return std::abs(a.toDouble() - b.toDouble()) < 1e-12;
     return a.toString() == b.toString();
+}
+
+// Ctrl+Tab leaves forward, Ctrl+Shift+Tab backward (the latter arrives as
+// Backtab from a keyboard); 0 for any other key.
+int leaveDirection(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier))
+        return 0;
+    if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (mods & Qt::ShiftModifier)))
+        return -1;
+    return event->key() == Qt::Key_Tab ? 1 : 0;
 }
 
 bool isEnterKey(const QKeyEvent *event)
@@ -273,8 +286,12 @@ private:
 
 // ---- the grid ----------------------------------------------------------------
 
+const QString DocumentGrid::LeaveKeysHint =
+    QStringLiteral("Ctrl+Tab : ออกจากตารางไปช่องถัดไป    Ctrl+Shift+Tab : ออกจากตารางย้อนกลับ");
+
 DocumentGrid::DocumentGrid(QWidget *parent) : DbGrid(parent), m_footerWidget(new DocumentGridFooter(this))
 {
+    setProperty(TFrForm::KeyHintProperty, LeaveKeysHint);
     setItemDelegate(new DocumentGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -408,17 +425,43 @@ void DocumentGrid::setEditable(bool editable)
     m_editable = editable;
 }
 
+void DocumentGrid::setReadOnly(bool readOnly)
+{
+    if (readOnly)
+        commitEditor();
+    m_readOnly = readOnly;
+}
+
+void DocumentGrid::leaveGrid(bool forward)
+{
+    commitEditor();
+    // The next control in the window's tab order that takes the focus by
+    // keys and is not the grid or a part of it.
+    QWidget *w = this;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return;
+        if (contains(w) || w->window() != window())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 void DocumentGrid::openEditorOnCurrent()
 {
     const QModelIndex current = currentIndex();
-    if (!current.isValid() || !m_editable || !isEditableColumn(current.column()) || m_editor || m_closing)
+    if (!current.isValid() || !isEditable() || !isEditableColumn(current.column()) || m_editor || m_closing)
         return;
     edit(current);
 }
 
 bool DocumentGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (!m_editable || !index.isValid() || !isEditableColumn(index.column()))
+    if (!isEditable() || !index.isValid() || !isEditableColumn(index.column()))
         return false;
     QWidget *before = m_editor;
     const bool opened = QTableView::edit(index, trigger, event);
@@ -501,8 +544,12 @@ bool DocumentGrid::gridKey(QKeyEvent *event)
         moveToNextCell(true);
         return true;
     }
+    if (const int direction = leaveDirection(event)) {
+        leaveGrid(direction > 0);
+        return true;
+    }
     const QModelIndex current = currentIndex();
-    if (key == Qt::Key_F5 && mods == Qt::NoModifier && current.isValid() && m_editable) {
+    if (key == Qt::Key_F5 && mods == Qt::NoModifier && current.isValid() && isEditable()) {
         const DocumentColumn &column = m_columns.value(current.column());
         if (column.editor == DocumentColumn::List) {
             openEditorOnCurrent();
@@ -516,11 +563,11 @@ bool DocumentGrid::gridKey(QKeyEvent *event)
         }
         return false;
     }
-    if (key == Qt::Key_Insert && mods == Qt::NoModifier && allowInsert && m_editable) {
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier && allowInsert && isEditable()) {
         insertLine();
         return true;
     }
-    if (key == Qt::Key_Delete && mods == Qt::ControlModifier && allowDelete && m_editable) {
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier && allowDelete && isEditable()) {
         deleteLine(true);
         return true;
     }
@@ -533,7 +580,7 @@ void DocumentGrid::keyPressEvent(QKeyEvent *event)
         return;
     const QModelIndex current = currentIndex();
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && current.isValid() &&
-        current.row() == columnsProxy()->rowCount() - 1 && allowInsert && m_editable) {
+        current.row() == columnsProxy()->rowCount() - 1 && allowInsert && isEditable()) {
         appendLine();
         return;
     }
@@ -571,7 +618,7 @@ void DocumentGrid::moveToNextCell(bool forward)
                 return setCurrentIndex(columnsProxy()->index(row, c));
         if (row + 1 < rows)
             return setCurrentIndex(columnsProxy()->index(row + 1, firstEditableColumn()));
-        if (allowInsert && m_editable && !untouched(m_dataSet, row))
+        if (allowInsert && isEditable() && !untouched(m_dataSet, row))
             appendLine();
         return;
     }
@@ -589,7 +636,7 @@ void DocumentGrid::moveToNextCell(bool forward)
 
 void DocumentGrid::insertLine()
 {
-    if (!m_dataSet || !m_dataSet->isOpen() || !m_editable)
+    if (!m_dataSet || !m_dataSet->isOpen() || !isEditable())
         return;
     commitEditor();
     const int at = currentIndex().isValid() ? currentIndex().row() : m_dataSet->recordCount();
@@ -602,7 +649,7 @@ void DocumentGrid::insertLine()
 
 void DocumentGrid::appendLine()
 {
-    if (!m_dataSet || !m_dataSet->isOpen() || !m_editable)
+    if (!m_dataSet || !m_dataSet->isOpen() || !isEditable())
         return;
     commitEditor();
     m_changingLines = true;
@@ -614,7 +661,7 @@ void DocumentGrid::appendLine()
 
 bool DocumentGrid::deleteLine(bool confirm)
 {
-    if (!m_dataSet || !m_dataSet->isOpen())
+    if (!m_dataSet || !m_dataSet->isOpen() || m_readOnly)
         return false;
     const int row = currentIndex().isValid() ? currentIndex().row() : m_dataSet->currentRow();
     if (row < 0 || row >= m_dataSet->recordCount())

@@ -105,7 +105,18 @@ public:
 
     // Cells can be edited at all (a window locks its lines before a document is chosen).
     void setEditable(bool editable);
-    bool isEditable() const { return m_editable; }
+    bool isEditable() const { return m_editable && !m_readOnly; }
+    // The lines are shown only (a user without the right to edit the
+    // document); independent of setEditable, both must allow editing.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // The keys that leave the grid for the control after it or before it
+    // (Tab and Enter move between cells); shown on the window's hint line.
+    static const QString LeaveKeysHint;
+    // Moves the focus to the next (or previous) control of the window
+    // outside the grid, after writing the open cell.
+    void leaveGrid(bool forward);
 
     // Footer row under the lines: one text per column, numbers right-aligned.
     void setFooterVisible(bool visible);
@@ -163,6 +174,7 @@ private:
     QPersistentModelIndex m_editing; // the cell whose editor is open
     QPointer<QWidget> m_editor;
     bool m_editable = true;
+    bool m_readOnly = false;
     bool m_focusInside = false;
     bool m_inGeometry = false;
     bool m_changingLines = false; // a line is being added: the data set's cursor is not followed

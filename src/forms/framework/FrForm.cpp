@@ -2,22 +2,31 @@
 
 #include "ApplicationTitle.h"
 
+#include "DataSet.h"
 #include "DmConfig.h"
+#include "DocumentGrid.h"
+#include "FocusedEditor.h"
 #include "HandlerGuard.h"
 #include "HelpWindow.h"
 #include "Prompter.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +51,19 @@ bool isEnter(const QKeyEvent *event)
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
+
+// The hint of a tool button names its key, after the action's own hint:
+// "Exit Program (Ctrl+X)".
+void showKeyInHint(QAction *action)
+{
+    const QString key = action->shortcut().toString(QKeySequence::PortableText);
+    if (key.isEmpty())
+        return;
+    const QString hint = action->statusTip().isEmpty() ? action->text() : action->statusTip();
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(hint, key));
+}
+
+const QString DropChangesPrompt = QStringLiteral("เอกสารนี้ยังไม่ได้จัดเก็บ ต้องการเริ่มเอกสารใหม่โดยไม่จัดเก็บ ?");
 
 } // namespace
 
@@ -132,7 +154,7 @@ TFrForm::TFrForm(QWidget *parent)
     }
     setStatusBar(StatusBar1);
 
-    connect(AcNew, &QAction::triggered, this, app::guarded([this] { AcNewExecute(); }));
+    connect(AcNew, &QAction::triggered, this, app::guarded([this] { newRecordAsked(); }));
     connect(AcSave, &QAction::triggered, this, app::guarded([this] { AcSaveExecute(); }));
     connect(AcDel, &QAction::triggered, this, app::guarded([this] { AcDelExecute(); }));
     connect(AcExit, &QAction::triggered, this, app::guarded([this] { AcExitExecute(); }));
@@ -140,6 +162,8 @@ TFrForm::TFrForm(QWidget *parent)
 
     setClientSize(632, 421);
     qApp->installEventFilter(this);
+    m_focusFollower =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 }
 
 // The widgets of a form are deleted by the widget base, after the form's own
@@ -147,6 +171,7 @@ TFrForm::TFrForm(QWidget *parent)
 // left) must not reach handlers of the form, which no longer exists as such.
 TFrForm::~TFrForm()
 {
+    disconnect(m_focusFollower);
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
 }
@@ -173,6 +198,7 @@ QToolButton *TFrForm::makeButton(const QString &name, QAction *action, QAction *
 {
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(name);
+    showKeyInHint(action);
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
@@ -234,6 +260,141 @@ void TFrForm::AcNewExecute()
     AcDel->setEnabled(false);
     AcChgCode->setEnabled(false);
     KeyPreview = true;
+    documentChosen(QString(), {});
+}
+
+void TFrForm::newRecordAsked()
+{
+    postFocusedEditor(); // what is typed in the field left counts as an edit
+    if (hasUnsavedChanges() && !app::Prompter::instance().confirm(DropChangesPrompt))
+        return;
+    AcNewExecute();
+}
+
+QString TFrForm::missingEditRight(bool isNew, bool canAdd, bool canModify)
+{
+    if (isNew && !canAdd)
+        return QStringLiteral("อ่านอย่างเดียว : ท่านไม่มีสิทธิ์เพิ่มเอกสาร");
+    if (!isNew && !canModify)
+        return QStringLiteral("อ่านอย่างเดียว : ท่านไม่มีสิทธิ์แก้ไขเอกสาร");
+    return QString();
+}
+
+void TFrForm::documentChosen(const QString &readOnlyReason, const QList<data::DataSet *> &dataSets)
+{
+    for (const auto &c : std::as_const(m_watching))
+        disconnect(c);
+    m_watching.clear();
+    m_changed = false;
+    for (data::DataSet *set : dataSets) {
+        if (!set)
+            continue;
+        // A line added by moving past the last one is no edit until typed into.
+        const auto edited = [this] { m_changed = true; };
+        m_watching << connect(set, &QAbstractItemModel::dataChanged, this, edited)
+                   << connect(set, &QAbstractItemModel::rowsRemoved, this, edited);
+    }
+    m_readOnlyReason = readOnlyReason;
+    setEditorsReadOnly(!readOnlyReason.isEmpty());
+    showHintLine();
+}
+
+// Read-only where a control has that state (edits keep showing their text
+// and can be scrolled through and copied from); disabled where it has not
+// (lists, check boxes, buttons). Only what this step changed is given back.
+void TFrForm::setEditorsReadOnly(bool readOnly)
+{
+    if (!readOnly) {
+        for (const QPointer<QWidget> &w : std::as_const(m_lockedEditors)) {
+            if (!w)
+                continue;
+            if (auto *grid = qobject_cast<DocumentGrid *>(w))
+                grid->setReadOnly(false);
+            else if (auto *edit = qobject_cast<QLineEdit *>(w))
+                edit->setReadOnly(false);
+            else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+                spin->setReadOnly(false);
+            else if (auto *text = qobject_cast<QTextEdit *>(w))
+                text->setReadOnly(false);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                plain->setReadOnly(false);
+            else
+                w->setEnabled(true);
+        }
+        m_lockedEditors.clear();
+        return;
+    }
+    const QList<QWidget *> widgets = m_client->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        // A part of a grid, a list or a spin box goes with its owner; the
+        // number of the document and its search stay usable.
+        bool skip = false;
+        for (QWidget *p = w; p && p != m_client; p = p->parentWidget())
+            if (p->property(ChoosesDocumentProperty).toBool() ||
+                (p != w && (qobject_cast<DocumentGrid *>(p) || qobject_cast<QComboBox *>(p) ||
+                            qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QTabBar *>(p))))
+                skip = true;
+        if (skip)
+            continue;
+        if (auto *grid = qobject_cast<DocumentGrid *>(w)) {
+            if (!grid->isReadOnly()) {
+                grid->setReadOnly(true);
+                m_lockedEditors << w;
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (!edit->isReadOnly()) {
+                edit->setReadOnly(true);
+                m_lockedEditors << w;
+            }
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            if (!spin->isReadOnly()) {
+                spin->setReadOnly(true);
+                m_lockedEditors << w;
+            }
+        } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
+            if (!text->isReadOnly()) {
+                text->setReadOnly(true);
+                m_lockedEditors << w;
+            }
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            if (!plain->isReadOnly()) {
+                plain->setReadOnly(true);
+                m_lockedEditors << w;
+            }
+        } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w)) {
+            if (w->isEnabled()) {
+                w->setEnabled(false);
+                m_lockedEditors << w;
+            }
+        }
+    }
+}
+
+void TFrForm::followFocus(QWidget *now)
+{
+    bool inside = false;
+    QString keys;
+    for (QWidget *w = now; w; w = w->parentWidget()) {
+        if (keys.isEmpty())
+            keys = w->property(KeyHintProperty).toString();
+        if (w == this) {
+            inside = true;
+            break;
+        }
+    }
+    if (!inside)
+        return; // a dialog of the window has the focus: the line stays
+    m_focusKeys = keys;
+    showHintLine();
+}
+
+void TFrForm::showHintLine()
+{
+    QStringList parts;
+    for (const QString &part : {m_readOnlyReason, m_focusKeys})
+        if (!part.isEmpty())
+            parts << part;
+    setStatusText(1, parts.join(QStringLiteral("    ")));
 }
 
 void TFrForm::AcExitExecute()

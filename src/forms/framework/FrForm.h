@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStyle>
 
 class QAction;
@@ -10,6 +12,10 @@ class QLineEdit;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+
+namespace data {
+class DataSet;
+}
 
 namespace framework {
 
@@ -53,6 +59,28 @@ public:
     // shortcut works on the whole window.
     QToolButton *addToolButton(QAction *action, const QString &buttonName);
 
+    // A document was chosen (looked up or started) and stands ready on
+    // screen. With a readOnlyReason the document's fields take no input
+    // and the hint line says why; otherwise they are editable. Edits made
+    // from now on to dataSets are unsaved changes, which F3 asks before
+    // dropping. The new-record step of the base undoes both.
+    void documentChosen(const QString &readOnlyReason, const QList<data::DataSet *> &dataSets);
+    // Why a user may not edit a document: empty with the right to add (a
+    // new document) or to modify (a saved one).
+    static QString missingEditRight(bool isNew, bool canAdd, bool canModify);
+    bool isDocumentReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+    // The document on screen was edited since it was chosen.
+    virtual bool hasUnsavedChanges() const { return m_changed; }
+    // The hint line: the second panel of the status bar, showing why the
+    // document is read-only and the keys of the control that has the focus
+    // (a control or one of its parents names them in the dynamic property
+    // KeyHintProperty).
+    static constexpr const char *KeyHintProperty = "frKeyHint";
+    // Set (true) on the controls that choose the document (its number and
+    // search): a read-only document leaves them as they are.
+    static constexpr const char *ChoosesDocumentProperty = "frChoosesDocument";
+    QString hintLine() const { return statusText(1); }
+
     // The name of the window's user-guide page: its class name without the
     // namespace (docs/help/<name>.html).
     virtual QString helpPage() const;
@@ -84,10 +112,21 @@ private:
     QToolButton *makeButton(const QString &name, QAction *action, QAction *before = nullptr);
     bool ownsWidget(QObject *object) const;
     bool isActionShortcut(QKeyEvent *event) const;
+    // F3: a new document, after asking when the one on screen has unsaved changes.
+    void newRecordAsked();
+    void setEditorsReadOnly(bool readOnly);
+    void followFocus(QWidget *now);
+    void showHintLine();
 
     QWidget *m_client;
     QLabel *m_panels[2];
     QHash<QToolButton *, QAction *> m_buttonActions;
+    QString m_readOnlyReason;
+    QString m_focusKeys;
+    QList<QPointer<QWidget>> m_lockedEditors;  // made read-only or disabled by documentChosen
+    QList<QMetaObject::Connection> m_watching; // the chosen document's data sets
+    QMetaObject::Connection m_focusFollower;
+    bool m_changed = false;
 };
 
 } // namespace framework

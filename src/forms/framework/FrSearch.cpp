@@ -83,6 +83,7 @@ TFrSearch::TFrSearch(QWidget *parent) : QDialog(parent), Sort(&sharedSort())
 
     DgSearch = new DbGrid(this);
     DgSearch->setObjectName(QStringLiteral("DgSearch"));
+    DgSearch->setFitsContent(true);
     DgSearch->setToolTip(QStringLiteral("สีแดง : เอกสารยกเลิก\r\nสีน้ำเงิน : เอกสารรับ/จ่ายแล้ว"));
     QSearch = new SearchQuery(QStringLiteral("DMDATA"), this);
     QSearch->setObjectName(QStringLiteral("QSearch"));
@@ -113,6 +114,12 @@ void TFrSearch::showEvent(QShowEvent *event)
         return;
     Preview->refresh();
     FormShow();
+    if (ListsOnShow && !QSearch->isOpen()) {
+        QWidget *typing = focusWidget();
+        BtSearchClick();
+        if (typing)
+            typing->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TFrSearch::FormShow()

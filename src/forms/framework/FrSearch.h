@@ -46,6 +46,9 @@ public:
     QString DelTable;
     QString ReturnField;
     QString ReturnValue;
+    // A number search shows the first page of its list as it opens (the
+    // show step's presets applied), the focus staying where that step put it.
+    bool ListsOnShow = false;
 
     // One sort state shared by every search dialog of the program.
     static SortState &sharedSort();

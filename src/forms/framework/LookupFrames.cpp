@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "Dm.h"
 #include "DmConfig.h"
+#include "FrForm.h"
 #include "KeptDialogs.h"
 #include "Prompter.h"
 #include "SearchMembers.h"
@@ -60,8 +61,10 @@ bool TFaFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor()) {
         if (event->type() == QEvent::FocusIn) {
+            // A read-only code (a document the user may not edit) is not searched for either.
+            const auto *edit = qobject_cast<QLineEdit *>(editor());
             if (BtSearch)
-                BtSearch->setEnabled(true);
+                BtSearch->setEnabled(!(edit && edit->isReadOnly()));
             frameEnter();
         } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
             if (BtSearch && BtSearch->isEnabled())
@@ -110,8 +113,20 @@ TFaIdLookupFrame::TFaIdLookupFrame(const Setup &setup, QWidget *parent) : TFaFra
         LbDescription->hide();
     connect(m_edit, &TKIdLookup::exited, this, [this] {
         frameExit();
+        // A typed code that matches no row is said at once, not first at the save.
+        if (!m_edit->text().trimmed().isEmpty() && !m_edit->isValid())
+            app::Prompter::instance().message(notFoundText(), app::Prompter::Warning);
         emit exited();
     });
+}
+
+QString TFaIdLookupFrame::notFoundText() const
+{
+    QString caption = Label1->text().trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return QStringLiteral("ไม่พบ%1 \"%2\" กรุณาป้อนรหัสที่มีอยู่ หรือกด F5 เพื่อค้นหา")
+        .arg(caption.trimmed(), m_edit->text().trimmed());
 }
 
 void TFaIdLookupFrame::bind(data::DataSet *dataSet, const QString &field)
@@ -581,6 +596,7 @@ void TFaGetRemark::searchClick()
 TFaGetDocNo::TFaGetDocNo(QWidget *parent) : TFaFrame(QStringLiteral("เลขที่"), parent)
 {
     setObjectName(QStringLiteral("FaGetDocNo"));
+    setProperty(TFrForm::ChoosesDocumentProperty, true);
     DocNo = new DbEdit(this);
     DocNo->setObjectName(QStringLiteral("DocNo"));
     DocNo->setUpperCase(true);

@@ -69,6 +69,9 @@ public:
     QWidget *editor() const override { return m_edit; }
     // Puts a code chosen in a search dialog into the edit and focuses it.
     void takeChosenCode(const QString &code);
+    // What is said of a typed code that matches no row (on leaving the
+    // edit and, through showSaveRefusal, at the save).
+    QString notFoundText() const;
 
 protected:
     void frameExit() override;

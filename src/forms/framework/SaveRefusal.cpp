@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DataWidgets.h"
 #include "IdLookupEdit.h"
+#include "LookupFrames.h"
 #include "Prompter.h"
 #include "ValidationError.h"
 
@@ -40,8 +41,20 @@ QWidget *findBoundEditor(QWidget *root, const data::DataSet *dataSet, const QStr
 
 void showSaveRefusal(QWidget *root, const data::DataSet *dataSet, const data::ValidationError &error)
 {
-    app::Prompter::instance().message(error.message(), app::Prompter::Warning);
-    if (QWidget *editor = findBoundEditor(root, dataSet, error.field())) {
+    QWidget *editor = findBoundEditor(root, dataSet, error.field());
+    QString message = error.message();
+    // A code field refused as empty while a code that matches no row is
+    // typed in it: say that the code was not found, not that none was given.
+    if (auto *code = qobject_cast<TKIdLookup *>(editor);
+        code && !code->text().trimmed().isEmpty() && !code->isValid()) {
+        QWidget *w = code->parentWidget();
+        while (w && !qobject_cast<TFaIdLookupFrame *>(w))
+            w = w->parentWidget();
+        message = w ? static_cast<TFaIdLookupFrame *>(w)->notFoundText()
+                    : QStringLiteral("ไม่พบรหัส \"%1\"").arg(code->text().trimmed());
+    }
+    app::Prompter::instance().message(message, app::Prompter::Warning);
+    if (editor) {
         editor->setFocus(Qt::OtherFocusReason);
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->selectAll();

@@ -267,10 +267,13 @@ TFrSearchDeposit::TFrSearchDeposit(const QString &table, const QString &partyTab
     : TFrSearch(parent)
 {
     Label3->setText(QStringLiteral("เลขที่"));
+    ListsOnShow = true;
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
     QSearch->SQL = {
         QStringLiteral("Select Fr.Id, Fr.PreNo, Fr.PreDate, P.Code, P.Name, Fr.PreAmount, Fr.PreBahtAmount,"),
-        QStringLiteral("Fr.Remark, Fr.Delflag, Fr.Clear, Fr.BeginBalance"),
+        QStringLiteral("Fr.Remark, Fr.Delflag, Fr.Clear, Fr.BeginBalance, Fr.PreAmount + Fr.%1 OpenAmount")
+            .arg(table.compare(QStringLiteral("FrPreRcpt"), Qt::CaseInsensitive) == 0 ? QStringLiteral("RcPtAmount")
+                                                                                      : QStringLiteral("PaidAmount")),
         QStringLiteral("From %1 Fr Inner Join %2 P On (P.Id = Fr.%3) /* Dont Move SQL Lines */")
             .arg(table, partyTable, partyColumn),
         QStringLiteral("Where (Fr.PreNo Like :GetNo ESCAPE '\\')"), QStringLiteral("Order By Fr.PreNo")};
@@ -279,6 +282,7 @@ TFrSearchDeposit::TFrSearchDeposit(const QString &table, const QString &partyTab
                           {QStringLiteral("Code"), QStringLiteral("รหัส"), 60},
                           {QStringLiteral("Name"), QStringLiteral("ชื่อ"), 150},
                           {QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), 90, money},
+                          {QStringLiteral("OpenAmount"), QStringLiteral("คงเหลือ"), 90, money},
                           {QStringLiteral("PreBahtAmount"), QStringLiteral("เงินบาท"), 90, money},
                           {QStringLiteral("Remark"), QStringLiteral("หมายเหตุ"), 150}});
     m_partyColumn = partyColumn;
@@ -289,6 +293,7 @@ void TFrSearchDeposit::FormShow()
     TFrSearch::FormShow();
     ReturnField = QStringLiteral("PreNo");
     prepareParty(QNull, QStringLiteral("Id"), PartyId, Code, partyFrame()->edit());
+    partyFrame()->edit()->setEnabled(PartyId <= 0);
 }
 
 void TFrSearchDeposit::BtSearchClick()
@@ -301,10 +306,15 @@ void TFrSearchDeposit::BtSearchClick()
         where += QStringLiteral(" And (Fr.%1 = :PartyId)").arg(m_partyColumn);
         QSearch->setParam(QStringLiteral("PartyId"), party);
     }
+    if (CurrencyId > 0) {
+        where += QStringLiteral(" And (Fr.Currency = :CurrencyId)");
+        QSearch->setParam(QStringLiteral("CurrencyId"), CurrencyId);
+    }
     if (OpenOnly)
-        where += QStringLiteral(" And (Fr.Clear<>'Y')");
-    where += BeginBalanceOnly ? QStringLiteral(" And (Fr.BeginBalance = 'Y')")
-                              : QStringLiteral(" And (Fr.BeginBalance = 'N')");
+        where += QStringLiteral(" And (Fr.Clear<>'Y') And (Fr.Delflag<>'Y')");
+    if (!WithBroughtForward)
+        where += BeginBalanceOnly ? QStringLiteral(" And (Fr.BeginBalance = 'Y')")
+                                  : QStringLiteral(" And (Fr.BeginBalance = 'N')");
     QSearch->SQL[3] = where;
     QSearch->setParam(QStringLiteral("GetNo"), endsWith(Code->text()));
     runSearch();
@@ -347,6 +357,7 @@ TFaIdLookupFrame *TFrSearchFrPrePdPt::partyFrame() const
 TFrSearchExIvNo::TFrSearchExIvNo(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchExIvNo"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("Search Invoice No."));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -355,7 +366,7 @@ TFrSearchExIvNo::TFrSearchExIvNo(QWidget *parent) : TFrSearch(parent)
     FaGetFrCustomer1->bind(QNull, QStringLiteral("Id"));
     MainLayout->insertWidget(1, FaGetFrCustomer1);
     QSearch->SQL = {QStringLiteral("Select H.Id, H.IvNo, H.IvDate, C.Code, C.Name, H.Total, H.RcptAmount,"),
-                    QStringLiteral("H.DelFlag, H.Clear"),
+                    QStringLiteral("H.DelFlag, H.Clear, H.Total - H.RcptAmount OpenAmount"),
                     QStringLiteral("From ExIvHd H Inner Join FrCustomer C On (C.Id = H.FrCustomer)"),
                     QStringLiteral("Where (H.IvNo Like :GetNo ESCAPE '\\') And (C.Code Like :GetCode ESCAPE '\\')"),
                     QStringLiteral("And (H.BeginBalance = :BeginFlag)"),
@@ -365,21 +376,42 @@ TFrSearchExIvNo::TFrSearchExIvNo(QWidget *parent) : TFrSearch(parent)
                           {QStringLiteral("Code"), QStringLiteral("รหัส"), 60},
                           {QStringLiteral("Name"), QStringLiteral("ชื่อ"), 150},
                           {QStringLiteral("Total"), QStringLiteral("ยอดรวม"), 90, money},
-                          {QStringLiteral("RcptAmount"), QStringLiteral("รับแล้ว"), 90, money}});
+                          {QStringLiteral("RcptAmount"), QStringLiteral("รับแล้ว"), 90, money},
+                          {QStringLiteral("OpenAmount"), QStringLiteral("ค้างชำระ"), 90, money}});
 }
 
 void TFrSearchExIvNo::FormShow()
 {
     TFrSearch::FormShow();
     ReturnField = QStringLiteral("IvNO");
-    prepareParty(QNull, QStringLiteral("Id"), 0, Code, FaGetFrCustomer1->edit());
+    prepareParty(QNull, QStringLiteral("Id"), PartyId, Code, FaGetFrCustomer1->edit());
+    FaGetFrCustomer1->edit()->setEnabled(PartyId <= 0);
 }
 
 void TFrSearchExIvNo::BtSearchClick()
 {
+    QString where = QStringLiteral("Where (H.IvNo Like :GetNo ESCAPE '\\')");
     QSearch->setParam(QStringLiteral("GetNo"), endsWith(Code->text()));
-    QSearch->setParam(QStringLiteral("GetCode"), startsWith(FaGetFrCustomer1->edit()->text().trimmed()));
-    QSearch->setParam(QStringLiteral("BeginFlag"), BeginFlag);
+    if (PartyId > 0) {
+        where += QStringLiteral(" And (H.FrCustomer = :PartyId)");
+        QSearch->setParam(QStringLiteral("PartyId"), PartyId);
+    } else {
+        where += QStringLiteral(" And (C.Code Like :GetCode ESCAPE '\\')");
+        QSearch->setParam(QStringLiteral("GetCode"), startsWith(FaGetFrCustomer1->edit()->text().trimmed()));
+    }
+    if (CurrencyId > 0) {
+        where += QStringLiteral(" And (H.Currency = :CurrencyId)");
+        QSearch->setParam(QStringLiteral("CurrencyId"), CurrencyId);
+    }
+    if (OpenOnly)
+        where += QStringLiteral(" And (H.DelFlag = 'N') And (H.RcptAmount <> H.Total)");
+    QSearch->SQL[3] = where;
+    if (BeginFlag.isEmpty()) {
+        QSearch->SQL[4].clear();
+    } else {
+        QSearch->SQL[4] = QStringLiteral("And (H.BeginBalance = :BeginFlag)");
+        QSearch->setParam(QStringLiteral("BeginFlag"), BeginFlag);
+    }
     runSearch();
 }
 
@@ -388,6 +420,7 @@ void TFrSearchExIvNo::BtSearchClick()
 TFrSearchFrRc::TFrSearchFrRc(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchFrRc"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาข้อมูล"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -430,6 +463,7 @@ void TFrSearchFrRc::BtSearchClick()
 TFrSearchFrPD::TFrSearchFrPD(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchFrPD"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาข้อมูล"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -470,6 +504,7 @@ void TFrSearchFrPD::BtSearchClick()
 TFrSearchImNo::TFrSearchImNo(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchImNo"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาใบนำเข้าสินค้าจากต่างประเทศ"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Id From NullTable"), this);
@@ -478,7 +513,7 @@ TFrSearchImNo::TFrSearchImNo(QWidget *parent) : TFrSearch(parent)
     FaGetFrVendor1->bind(QNull, QStringLiteral("Id"));
     MainLayout->insertWidget(1, FaGetFrVendor1);
     QSearch->SQL = {QStringLiteral("Select H.Id, H.ImNo, H.ImDate, L.Code LotNo, V.Code, V.Name, M.Code Currency,"),
-                    QStringLiteral("H.Total, H.PaidAmount, H.DelFlag, H.Clear"),
+                    QStringLiteral("H.Total, H.PaidAmount, H.DelFlag, H.Clear, H.Total - H.PaidAmount OpenAmount"),
                     QStringLiteral("From ImHd H Left Join ImportLotNo L On (L.Id = H.ImportLotNo)"),
                     QStringLiteral("Inner Join FrVendor V On (V.Id = H.FrVendor)"),
                     QStringLiteral("Left Join Misc M On (M.Id = H.Currency)"),
@@ -492,22 +527,43 @@ TFrSearchImNo::TFrSearchImNo(QWidget *parent) : TFrSearch(parent)
                           {QStringLiteral("Name"), QStringLiteral("ชื่อ"), 140},
                           {QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), 50},
                           {QStringLiteral("Total"), QStringLiteral("ยอดรวม"), 90, money},
-                          {QStringLiteral("PaidAmount"), QStringLiteral("จ่ายแล้ว"), 90, money}});
+                          {QStringLiteral("PaidAmount"), QStringLiteral("จ่ายแล้ว"), 90, money},
+                          {QStringLiteral("OpenAmount"), QStringLiteral("ค้างชำระ"), 90, money}});
 }
 
 void TFrSearchImNo::FormShow()
 {
     TFrSearch::FormShow();
     ReturnField = QStringLiteral("ImNo");
-    prepareParty(QNull, QStringLiteral("Id"), 0, Code, FaGetFrVendor1->edit());
+    prepareParty(QNull, QStringLiteral("Id"), PartyId, Code, FaGetFrVendor1->edit());
+    FaGetFrVendor1->edit()->setEnabled(PartyId <= 0);
 }
 
 void TFrSearchImNo::BtSearchClick()
 {
+    QString where = QStringLiteral("Where (H.ImNo Like :GetNo ESCAPE '\\')");
     QSearch->setParam(QStringLiteral("GetNo"), endsWith(Code->text()));
-    QSearch->setParam(QStringLiteral("GetCode"), startsWith(FaGetFrVendor1->edit()->text().trimmed()));
-    QSearch->setParam(QStringLiteral("GetBegin"),
-                      BeginChar == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y"));
+    if (PartyId > 0) {
+        where += QStringLiteral(" And (H.FrVendor = :PartyId)");
+        QSearch->setParam(QStringLiteral("PartyId"), PartyId);
+    } else {
+        where += QStringLiteral(" And (V.Code Like :GetCode ESCAPE '\\')");
+        QSearch->setParam(QStringLiteral("GetCode"), startsWith(FaGetFrVendor1->edit()->text().trimmed()));
+    }
+    if (CurrencyId > 0) {
+        where += QStringLiteral(" And (H.Currency = :CurrencyId)");
+        QSearch->setParam(QStringLiteral("CurrencyId"), CurrencyId);
+    }
+    if (OpenOnly)
+        where += QStringLiteral(" And (H.DelFlag = 'N') And (H.Clear <> 'Y')");
+    QSearch->SQL[5] = where;
+    if (WithBroughtForward) {
+        QSearch->SQL[6].clear();
+    } else {
+        QSearch->SQL[6] = QStringLiteral("And (H.BeginBalance <> :GetBegin)");
+        QSearch->setParam(QStringLiteral("GetBegin"),
+                          BeginChar == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y"));
+    }
     runSearch();
 }
 
@@ -516,6 +572,7 @@ void TFrSearchImNo::BtSearchClick()
 TFrSearchWorkorder::TFrSearchWorkorder(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchWorkorder"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาสั่งผลิต"));
     Label3->setText(QStringLiteral("เลขที่"));
     auto *fgLabel = new QLabel(QStringLiteral("สินค้า"), PanelHeader);
@@ -595,6 +652,7 @@ void TFrSearchWorkorder::BtSearchClick()
 TFrSearchSoNoService::TFrSearchSoNoService(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchSoNoService"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาเลขที่ใบบริการ"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull = makeScratchRecord(QStringLiteral("Select 0 Customer From NullTable"), this);
@@ -686,6 +744,7 @@ void TFrSearchSoNoService::ShowApprover()
 TFrSearchMiscPdNo::TFrSearchMiscPdNo(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchMiscPdNo"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาใบจ่ายเงินทั่วไป"));
     Label3->setText(QStringLiteral("เลขที่"));
     QNull =
@@ -805,6 +864,7 @@ TFrSearchFrMiscPdNo::TFrSearchFrMiscPdNo(QWidget *parent) : TFrSearchMiscPdNo(pa
 TFrSearchWHTAX::TFrSearchWHTAX(QWidget *parent) : TFrSearch(parent)
 {
     setObjectName(QStringLiteral("FrSearchWHTAX"));
+    ListsOnShow = true;
     setWindowTitle(QStringLiteral("ค้นหาภาษีถูกหัก ณ ที่จ่าย"));
     Label3->setText(QStringLiteral("เลขที่"));
     ReturnField = QStringLiteral("Code");

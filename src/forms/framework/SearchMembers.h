@@ -95,9 +95,12 @@ public:
 class TFrSearchDeposit : public TFrSearch {
     Q_OBJECT
 public:
-    int PartyId = 0;
+    int PartyId = 0; // a preset party is the only one listed: its code cannot be changed here
     bool OpenOnly = false;
     bool BeginBalanceOnly = false;
+    // Deposits brought forward listed beside the others (BeginBalanceOnly is then not read).
+    bool WithBroughtForward = false;
+    int CurrencyId = 0; // when above 0, only deposits in that currency
     data::DataSet *QNull;
     void FormShow() override;
     void BtSearchClick() override;
@@ -131,7 +134,12 @@ class TFrSearchExIvNo : public TFrSearch {
     Q_OBJECT
 public:
     explicit TFrSearchExIvNo(QWidget *parent = nullptr);
-    QString BeginFlag;
+    QString BeginFlag; // empty: brought-forward invoices and the others alike
+    // The line searches of a receipt: one customer's (its code cannot be
+    // changed here), in one currency, live and not fully received.
+    int PartyId = 0;
+    int CurrencyId = 0;
+    bool OpenOnly = false;
     data::DataSet *QNull;
     TFaGetFrCustomer *FaGetFrCustomer1;
     void FormShow() override;
@@ -163,6 +171,13 @@ class TFrSearchImNo : public TFrSearch {
 public:
     explicit TFrSearchImNo(QWidget *parent = nullptr);
     QString BeginChar;
+    // The line searches of a payment: one vendor's (its code cannot be
+    // changed here), in one currency, live and not cleared, brought-forward
+    // documents beside the others (BeginChar is then not read).
+    int PartyId = 0;
+    int CurrencyId = 0;
+    bool OpenOnly = false;
+    bool WithBroughtForward = false;
     data::DataSet *QNull;
     TFaGetFrVendor *FaGetFrVendor1;
     void FormShow() override;

@@ -74,6 +74,7 @@ TFrPickDialog::TFrPickDialog(QWidget *parent) : QDialog(parent)
     Query = new SearchQuery(QStringLiteral("DMDATA"), this);
     ListData = new DbGrid(this);
     ListData->setObjectName(QStringLiteral("ListData"));
+    ListData->setFitsContent(true);
     ListData->setDataModel(Query);
     connect(ListData, &QAbstractItemView::doubleClicked, this, [this] { done(Accepted); });
     ExportButton::addKey(this, ListData->columnsProxy()); // Ctrl+E: the list to a spreadsheet

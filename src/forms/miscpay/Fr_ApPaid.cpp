@@ -181,6 +181,11 @@ void TFrApPaid::buildControls()
     AcWhTax->setObjectName(QStringLiteral("AcWhTax"));
     AcWhTax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     Bwhtax = addToolButton(AcWhTax, QStringLiteral("Bwhtax"));
+    AcPurcTax = new QAction(QStringLiteral("ภาษีซื้อ"), this);
+    AcPurcTax->setObjectName(QStringLiteral("AcPurcTax"));
+    AcPurcTax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    AcPurcTax->setToolTip(QStringLiteral("ป้อนรายละเอียดภาษีซื้อของรายการค่าใช้จ่าย (Ctrl+T)"));
+    BPurcTax = addToolButton(AcPurcTax, QStringLiteral("BPurcTax"));
 
     setClientSize(860, 560);
 
@@ -204,6 +209,7 @@ void TFrApPaid::buildControls()
     connect(OverAmount, &CalcEdit::exited, this, &TFrApPaid::RecalcLines);
     connect(BDelLine, &QPushButton::clicked, this, &TFrApPaid::BDelLineClick);
     connect(AcWhTax, &QAction::triggered, this, app::guarded([this] { AcWhTaxExecute(); }));
+    connect(AcPurcTax, &QAction::triggered, this, app::guarded([this] { AcPurcTaxExecute(); }));
     connect(DgDt, &DocumentGrid::cellEntered, this, &TFrApPaid::DgDtCellEntered);
     connect(DgDt, &DocumentGrid::cellExited, this, &TFrApPaid::DgDtCellExited);
     connect(DgDt, &DocumentGrid::cellChanged, this, &TFrApPaid::DgDtCellChanged);
@@ -395,6 +401,8 @@ void TFrApPaid::FaGetDocNo1DocNoExit()
     if (m_document->isPosted())
         app::Prompter::instance().message(QStringLiteral("ผ่านรายการเข้างบแล้วไม่สามารถแก้ไขได้"), app::Prompter::Warning);
     applyStateToActions();
+    documentChosen(missingEditRight(IsNewDocument, session.CanAdd, session.CanModify),
+                   {&m_document->QHd(), &m_document->QDt()});
     FaGetDate1->DocDate->setFocus();
 }
 
@@ -619,17 +627,37 @@ void TFrApPaid::BankAmountChange()
     DgDtUpdateFooter();
 }
 
+bool TFrApPaid::takesPurchaseTax(int row) const
+{
+    const data::DataSet &dt = m_document->QDt();
+    return row >= 0 && row < dt.recordCount() &&
+           dt.value(row, QStringLiteral("PdDocType")).toString().trimmed().toUpper() == QLatin1String("E") &&
+           !dt.value(row, QStringLiteral("DocNo")).toString().trimmed().isEmpty();
+}
+
 void TFrApPaid::DgDtDblClick()
 {
-    data::DataSet &dt = m_document->QDt();
-    const int row = dt.currentRow();
-    if (row < 0 || row >= dt.recordCount())
-        return;
-    if (dt.value(row, QStringLiteral("PdDocType")).toString().trimmed().toUpper() != QLatin1String("E") ||
-        dt.value(row, QStringLiteral("DocNo")).toString().trimmed().isEmpty() ||
+    if (!takesPurchaseTax(m_document->QDt().currentRow()) ||
         DgDt->currentField().compare(QLatin1String("Description"), Qt::CaseInsensitive) != 0)
         return;
     openPurchaseTax();
+}
+
+// The same dialog by key from any cell of the line: what the cell holds is
+// written first, and the focus comes back to the line.
+void TFrApPaid::AcPurcTaxExecute()
+{
+    if (FaGetDocNo1->DocNo->isEnabled() || m_document->QHd().isEmpty())
+        return; // no document chosen yet
+    DgDt->commitEditor();
+    const int row = m_document->QDt().currentRow();
+    if (!takesPurchaseTax(row)) {
+        app::Prompter::instance().message(QStringLiteral("ป้อนภาษีซื้อได้เฉพาะรายการค่าใช้จ่ายที่ระบุรหัสแล้ว"),
+                                          app::Prompter::Information);
+        return;
+    }
+    openPurchaseTax();
+    DgDt->setFocus();
 }
 
 void TFrApPaid::openPurchaseTax()

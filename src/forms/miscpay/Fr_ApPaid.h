@@ -68,6 +68,8 @@ public:
     QPushButton *BDelLine;
     QAction *AcWhTax;
     QToolButton *Bwhtax;
+    QAction *AcPurcTax; // the purchase-tax dialog of the current line, by key (Ctrl+T)
+    QToolButton *BPurcTax;
 
     // Working state.
     QString DocumentCode;
@@ -99,6 +101,7 @@ public:
     void CashAmountChange();
     virtual void BankAmountChange();
     void AcWhTaxExecute();
+    void AcPurcTaxExecute();
 
     MiscPayDocument *document() const { return m_document.get(); }
 
@@ -138,6 +141,8 @@ private:
     void DgDtCellChanged(int row, const QString &field);
     void DgDtDialogRequested(int row, const QString &field);
     void openPurchaseTax();
+    // The line is an expense line with its code: it may carry purchase tax.
+    bool takesPurchaseTax(int row) const;
 
     std::unique_ptr<MiscPayDocument> m_document;
     QGridLayout *m_headerGrid = nullptr;

@@ -66,7 +66,9 @@ TFrGetPurcTax::TFrGetPurcTax(MiscPayDocument *document, QWidget *parent) : QDial
     connect(RxDBCalcEdit1, &CalcEdit::exited, this, &TFrGetPurcTax::RxDBCalcEdit1Exit);
     connect(FaGetTaxCode1->ListTaxCode, &QComboBox::activated, this, &TFrGetPurcTax::RxDBCalcEdit1Exit);
     connect(Bok, &QPushButton::clicked, this, &TFrGetPurcTax::BokClick);
-    // Enter moves to the next control; on the OK button it presses it.
+    // Enter moves to the next control (a date is one stop, as is any other
+    // control); on the OK button it presses it. The focus moves on from the
+    // control that has it, so what was typed there is left, not selected again.
     m_preview = new KeyPreview(this, [this](QKeyEvent *event, QWidget *focused) {
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
             return false;
@@ -74,8 +76,6 @@ TFrGetPurcTax::TFrGetPurcTax(MiscPayDocument *document, QWidget *parent) : QDial
             BokClick();
             return true;
         }
-        if (focused)
-            focused->clearFocus();
         focusNextChild();
         return true;
     });

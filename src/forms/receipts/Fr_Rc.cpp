@@ -139,6 +139,10 @@ void TFrRc::buildControls(const QString &layoutKind)
         if (field.compare(QStringLiteral("DocNo"), Qt::CaseInsensitive) == 0)
             DgDocNoCustomDlg(row);
     });
+    connect(DBDGT, &DocumentGrid::cellEntered, this, [this](int row, const QString &field) {
+        if (m_document && field.compare(m_document->kind().lineType, Qt::CaseInsensitive) == 0)
+            m_typeOnEntry = m_document->QDT().value(row, field).toString().trimmed();
+    });
     connect(DBDGT, &DocumentGrid::cellExited, this, [this](int row, const QString &field) {
         if (!m_document)
             return;
@@ -174,8 +178,12 @@ bool TFrRc::ensureDocument()
         DocumentColumn(QStringLiteral("DocNo"), QStringLiteral("เลขที่"), DBDGT->charsWide(20), DocumentColumn::Dialog)
             .named(QStringLiteral("DgDocNo"))
             .upper(),
-        DocumentColumn(QStringLiteral("Description"), QStringLiteral("รายละเอียด"), DBDGT->charsWide(40)),
+        DocumentColumn(QStringLiteral("Description"), QStringLiteral("รายละเอียด"), DBDGT->charsWide(26)),
         DocumentColumn(QStringLiteral("DocAmount"), QStringLiteral("ยอดรวม"), DBDGT->charsWide(18))
+            .format(Money)
+            .titleAlign(Qt::AlignRight),
+        // What is still open on the document for this line, beside its total.
+        DocumentColumn(kind.lineOpen, QStringLiteral("ค้างชำระ"), DBDGT->charsWide(18))
             .format(Money)
             .titleAlign(Qt::AlignRight),
         DocumentColumn(kind.lineSettled, kind.settledCaption, DBDGT->charsWide(18), DocumentColumn::Calc)
@@ -291,6 +299,7 @@ void TFrRc::FaGetDocNo1DocNoExit()
     setDocumentControlsEnabled(true);
     showCurrencyCode();
     recomputeTotals();
+    documentChosen(missingEditRight(isNew, session.CanAdd, session.CanModify), {&q, &m_document->QDT()});
     DBDateEdit1->setFocus();
 }
 
@@ -411,13 +420,18 @@ void TFrRc::DBDGTExit()
     KeyPreview = true;
 }
 
-// Leaving the type cell empties the line's document, whether or not the
-// type changed. The totals follow, so the sum shown and the balance rule
-// never count an amount the line no longer holds.
+// Leaving the type cell empties the line's document when the type was
+// changed in it: a document of the old type cannot stay on the line. Passing
+// through the cell, by keys or by a click elsewhere, keeps the line. The
+// totals follow, so the sum shown and the balance rule never count an
+// amount the line no longer holds.
 void TFrRc::ComBoBOXExit(int row)
 {
-    if (m_document && row >= 0 && row < m_document->QDT().recordCount())
-        m_document->clearLineDocument(row);
+    if (m_document && row >= 0 && row < m_document->QDT().recordCount()) {
+        const QString type = m_document->QDT().value(row, m_document->kind().lineType).toString().trimmed();
+        if (type.compare(m_typeOnEntry, Qt::CaseInsensitive) != 0)
+            m_document->clearLineDocument(row);
+    }
     recomputeTotals();
 }
 
@@ -429,15 +443,26 @@ void TFrRc::DgDocNoCustomDlg(int row)
     data::DataSet &d = m_document->QDT();
     d.setCurrentRow(row);
     const QString type = d.value(row, k.lineType).toString().trimmed().toUpper();
+    // The searches list the open documents of the header's party in its
+    // currency, brought-forward ones too, with what is still open on each.
     const int party = m_document->QHD().value(k.party).toInt();
+    const int currency = m_document->QHD().value(QStringLiteral("Currency")).toInt();
     QString chosen;
     bool accepted = false;
     if (type == QLatin1String("I")) {
         auto &s = KeptDialogs::get<TFrSearchExIvNo>();
+        s.PartyId = party;
+        s.CurrencyId = currency;
+        s.OpenOnly = true;
+        s.BeginFlag.clear();
         accepted = s.exec() == QDialog::Accepted;
         chosen = s.ReturnValue;
     } else if (type == QLatin1String("M")) {
         auto &s = KeptDialogs::get<TFrSearchImNo>();
+        s.PartyId = party;
+        s.CurrencyId = currency;
+        s.OpenOnly = true;
+        s.WithBroughtForward = true;
         accepted = s.exec() == QDialog::Accepted;
         chosen = s.ReturnValue;
     } else if (type == QLatin1String("P") || type == QLatin1String("D")) {
@@ -445,7 +470,9 @@ void TFrRc::DgDocNoCustomDlg(int row)
                                   ? static_cast<TFrSearchDeposit *>(&KeptDialogs::get<TFrSearchFrPreRcpt>())
                                   : static_cast<TFrSearchDeposit *>(&KeptDialogs::get<TFrSearchFrPrePdPt>());
         s->PartyId = party;
+        s->CurrencyId = currency;
         s->OpenOnly = true;
+        s->WithBroughtForward = true;
         accepted = s->exec() == QDialog::Accepted;
         chosen = s->ReturnValue;
     } else {
@@ -463,8 +490,21 @@ void TFrRc::DgDocNoExit(int row)
 {
     if (m_document && m_document->QDT().isOpen() && row >= 0 && row < m_document->QDT().recordCount()) {
         const QString typed = m_document->QDT().value(row, QStringLiteral("DocNo")).toString();
-        if (!m_document->takeLineDocument(row, typed))
+        switch (m_document->takeLineDocument(row, typed)) {
+        case SettlementDocument::LineTake::Taken:
+            break;
+        case SettlementDocument::LineTake::Settled:
             app::Prompter::instance().message(QStringLiteral("เอกสารนี้ถูกรับเงินแล้ว"), app::Prompter::Information);
+            break;
+        case SettlementDocument::LineTake::NotFound:
+            // Unknown, cancelled or another party's: the line was emptied, say why.
+            app::Prompter::instance().message(QStringLiteral("ไม่พบเอกสารเลขที่ %1 ของ%2รายนี้")
+                                                  .arg(typed.trimmed(), m_document->kind().receipt
+                                                                            ? QStringLiteral("ลูกค้า")
+                                                                            : QStringLiteral("เจ้าหนี้")),
+                                              app::Prompter::Information);
+            break;
+        }
     }
     recomputeTotals();
 }

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<SettlementDocument> m_document;
     bool m_chosen = false; // a document number was accepted
     bool m_canSave = false, m_canDelete = false;
+    QString m_typeOnEntry;                  // the line type when its cell was entered
     QVariant m_linesParty, m_linesCurrency; // what the lines on screen were taken for
 };
 

@@ -137,8 +137,9 @@ QString lookupSql(const QString &type)
                               "Where (ltrim(rtrim(PreNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And "
                               "(FrCustomer = :GetId)");
     if (type == QLatin1String("M"))
-        return QStringLiteral("Select Id,ImNo,ImDate, reference,Clear,Total From Imhd Where (ltrim(rtrim(ImNo)) = "
-                              "ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor = :GetId)");
+        return QStringLiteral(
+            "Select Id,ImNo,ImDate, reference,Clear,Total,PaidAmount From Imhd Where "
+            "(ltrim(rtrim(ImNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor = :GetId)");
     if (type == QLatin1String("D"))
         return QStringLiteral("SELECT Id, PreNo, PreDate, PreAmount * -1 PreAmount,Clear,PaidAmount FROM FrPrePaid "
                               "Where (ltrim(rtrim(PreNo)) = ltrim(rtrim(:GetNo))) And (DelFlag = 'N') And (FrVendor= "
@@ -253,7 +254,8 @@ bool SettlementDocument::isBalanced() const
 SettledDocument SettlementDocument::findLineDocument(const QString &type, const QString &number) const
 {
     SettledDocument doc;
-    const QString sql = lookupSql(type.trimmed().toUpper());
+    const QString t = type.trimmed().toUpper();
+    const QString sql = lookupSql(t);
     if (sql.isEmpty() || m_qhd->currentRow() < 0)
         return doc;
     data::Params p;
@@ -262,26 +264,57 @@ SettledDocument SettlementDocument::findLineDocument(const QString &type, const 
     QSqlQuery q = app::TDM::instance().CompanyConnection().run(sql, p);
     if (!q.next())
         return doc;
-    const QString t = type.trimmed().toUpper();
     doc.found = true;
     doc.id = q.value(0).toInt();
     doc.number = q.value(1).toString();
     doc.date = q.value(2).toDate();
     if (!doc.date.isValid())
         doc.date = q.value(2).toDateTime().date();
+    // The settled amounts the database keeps count every live line, this
+    // document's saved ones too: what this document settled is open to it.
+    double own = 0;
+    doc.ownSettled = savedSettlement(t, doc.id, &own);
     if (t == QLatin1String("I")) {
-        doc.openAmount = q.value(QStringLiteral("Total")).toDouble();
-        doc.settled = decimalText(q.value(QStringLiteral("RcptAmount")).toDouble()) == decimalText(doc.openAmount);
+        doc.total = q.value(QStringLiteral("Total")).toDouble();
+        const double received = q.value(QStringLiteral("RcptAmount")).toDouble();
+        doc.openAmount = doc.total - received + own;
+        doc.settled = decimalText(received) == decimalText(doc.total);
     } else if (t == QLatin1String("M")) {
-        doc.openAmount = q.value(QStringLiteral("Total")).toDouble();
+        doc.total = q.value(QStringLiteral("Total")).toDouble();
+        doc.openAmount = doc.total - q.value(QStringLiteral("PaidAmount")).toDouble() + own;
         doc.settled = q.value(QStringLiteral("Clear")).toString().trimmed() == QLatin1String("Y");
     } else {
         const QString settledColumn =
             t == QLatin1String("P") ? QStringLiteral("RcPtAmount") : QStringLiteral("PaidAmount");
-        doc.openAmount = q.value(QStringLiteral("PreAmount")).toDouble() - q.value(settledColumn).toDouble();
+        doc.total = q.value(QStringLiteral("PreAmount")).toDouble();
+        doc.openAmount = doc.total - q.value(settledColumn).toDouble() + own;
         doc.settled = q.value(QStringLiteral("Clear")).toString().trimmed() == QLatin1String("Y");
     }
+    if (doc.ownSettled)
+        doc.settled = false;
+    doc.openAmount = app::RoundHalfUp(15, 2, doc.openAmount);
     return doc;
+}
+
+bool SettlementDocument::savedSettlement(const QString &type, int docId, double *amount) const
+{
+    *amount = 0;
+    if (m_isNew || m_qhd->currentRow() < 0 || m_qhd->isNewRow())
+        return false;
+    data::Params p;
+    p.set(QStringLiteral("Hd"), m_qhd->value(QStringLiteral("Id")).toInt());
+    p.set(QStringLiteral("Type"), type);
+    p.set(QStringLiteral("Id"), docId);
+    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE d.%4 = :Hd "
+                       "AND upper(d.%5) = :Type AND d.%6 = :Id AND h.Delflag <> 'Y'")
+            .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
+                 m_kind.lineDocId),
+        p);
+    if (!q.next() || q.value(0).toInt() == 0)
+        return false;
+    *amount = q.value(1).toDouble();
+    return true;
 }
 
 void SettlementDocument::clearLineDocument(int row)
@@ -295,34 +328,37 @@ void SettlementDocument::clearLineDocument(int row)
     d.setValue(row, m_kind.lineSettled, nullNumber());
 }
 
-bool SettlementDocument::takeLineDocument(int row, const QString &typedNumber)
+SettlementDocument::LineTake SettlementDocument::takeLineDocument(int row, const QString &typedNumber)
 {
     data::DataSet &d = *m_qdt;
     if (row < 0 || row >= d.recordCount())
-        return true;
+        return LineTake::Taken;
     const SettledDocument doc = findLineDocument(d.value(row, m_kind.lineType).toString(), typedNumber);
     if (!doc.found) {
+        const bool typed = !typedNumber.trimmed().isEmpty();
         clearLineDocument(row);
-        return true;
+        return typed ? LineTake::NotFound : LineTake::Taken;
     }
     // The line's own document stays as it is, also when this very document
     // (saved before) is what settled it: passing through the cell of a saved
     // line must not empty it.
     const bool own = !d.value(row, m_kind.lineDocId).isNull() && d.value(row, m_kind.lineDocId).toInt() == doc.id;
-    if (own)
-        return true;
+    if (own) {
+        d.setValue(row, m_kind.lineOpen, doc.openAmount);
+        return LineTake::Taken;
+    }
     if (doc.settled) {
         clearLineDocument(row);
-        return false;
+        return LineTake::Settled;
     }
     d.setValue(row, m_kind.lineDocId, doc.id);
     d.setValue(row, QStringLiteral("DocNo"), doc.number);
     d.setValue(row, QStringLiteral("Description"),
                QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
-    d.setValue(row, QStringLiteral("DocAmount"), doc.openAmount);
+    d.setValue(row, QStringLiteral("DocAmount"), doc.total);
     d.setValue(row, m_kind.lineOpen, doc.openAmount);
     d.setValue(row, m_kind.lineSettled, 0.0);
-    return true;
+    return LineTake::Taken;
 }
 
 void SettlementDocument::refreshDescriptions()
@@ -333,9 +369,11 @@ void SettlementDocument::refreshDescriptions()
         const int length = m_kind.isDepositType(type) ? depositLength : invoiceLength;
         const QString number = app::PadLeft(d.value(r, QStringLiteral("DocNo")).toString(), length, QLatin1Char(' '));
         const SettledDocument doc = findLineDocument(type, number);
-        if (doc.found)
-            d.setValue(r, QStringLiteral("Description"),
-                       QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+        if (!doc.found)
+            continue;
+        d.setValue(r, QStringLiteral("Description"),
+                   QStringLiteral("วันที่ ") + doc.date.toString(QStringLiteral("dd/MM/yyyy")));
+        d.setValue(r, m_kind.lineOpen, doc.openAmount);
     }
 }
 
@@ -375,6 +413,8 @@ void SettlementDocument::validate()
     const data::SaveChecks checks(q);
     checks.required(m_kind.date, QStringLiteral("วันที่"));
     checks.openPeriod(m_kind.date);
+    if (q.isNewRow() && app::TDM::instance().AutoRunDocNo)
+        app::TDM::instance().CheckNumberSeries(m_kind.date, m_kind.docCode, q.value(m_kind.date).toDate());
     checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
     checks.amount(m_kind.amount, QStringLiteral("จำนวนเงิน"), data::SaveChecks::NotNegative, true);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -423,7 +463,7 @@ void SettlementDocument::validate()
     if (!isBalanced())
         data::SaveChecks::refuse(m_kind.amount, QStringLiteral("จำนวนเงิน ไม่เท่ากับ รวมเป็นเงิน"));
     m_keptLines.clear();
-    checkSettledDocuments(false);
+    checkSettledDocuments(documentId());
 }
 
 // The figures the ledger reads are derived from the entered ones here,
@@ -461,19 +501,22 @@ void SettlementDocument::prepareLines(int headerId)
 }
 
 // Every document the lines settle is read again: it must be there and live,
-// of the header's party and currency. With the sums (inside the save
-// transaction, after the lines are written), every live line of every
-// receipt (or payment) that settles it is added up, this one's included and
-// another desk's saved meanwhile, and the save is refused when they take it
-// past its total. A refusal names the first line of the document.
-void SettlementDocument::checkSettledDocuments(bool withSums)
+// of the header's party and currency, and what the live lines of every
+// other receipt (or payment) settle on it, another desk's saved meanwhile
+// included, with this document's lines as on screen, must not take it past
+// its total. Run before the save question and again inside the save
+// transaction after the lines are written, where the rows read are the ones
+// the transaction sees. A refusal names the first line of the document.
+void SettlementDocument::checkSettledDocuments(int headerId)
 {
     data::Connection &db = app::TDM::instance().CompanyConnection();
     data::DataSet &d = *m_qdt;
     const data::DataSet &q = *m_qhd;
-    // Each settled document once, with its first line, in line order.
+    // Each settled document once, with its first line, in line order, and
+    // what this document's lines settle on it, in satang.
     QList<QPair<QPair<QString, int>, int>> seen;
     QSet<QPair<QString, int>> known;
+    QMap<QPair<QString, int>, qint64> onThis;
     for (int r = 0; r < d.recordCount(); ++r) {
         const QString type = d.value(r, m_kind.lineType).toString().trimmed().toUpper();
         if (type.isEmpty() || d.value(r, m_kind.lineDocId).isNull())
@@ -483,10 +526,11 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
             known.insert(key);
             seen.append({key, r});
         }
+        onThis[key] += data::Money::toCents(d.value(r, m_kind.lineSettled).toDouble());
     }
     const QString settledSum =
         QStringLiteral("SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE upper(d.%5) = :Type "
-                       "AND d.%6 = :Id AND h.Delflag <> 'Y'")
+                       "AND d.%6 = :Id AND h.Delflag <> 'Y' AND h.Id <> :Self")
             .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
                  m_kind.lineDocId);
     const int party = q.value(m_kind.party).toInt();
@@ -505,6 +549,7 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
         data::Params p;
         p.set(QStringLiteral("Id"), key.second);
         p.set(QStringLiteral("Type"), type);
+        p.set(QStringLiteral("Self"), headerId);
         QStringList names;
         QVector<QVariant> doc;
         const bool found = db.readRow(sql, p, &names, &doc);
@@ -520,12 +565,10 @@ void SettlementDocument::checkSettledDocuments(bool withSums)
         if (doc.value(4).toInt() != currency)
             refuseLine(shownRow, QStringLiteral("DocNo"),
                        line + QStringLiteral("เอกสาร %1 เป็นสกุลเงินอื่น ไม่ตรงกับสกุลเงินในหัวเอกสาร บันทึกไม่ได้").arg(docNo));
-        if (!withSums)
-            continue;
         const qint64 total = data::Money::toCents(doc.value(1).toDouble());
         // Deposit lines carry negative amounts: the deposit is used up when
         // they reach -PreAmount.
-        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble());
+        const qint64 settled = data::Money::toCents(db.scalar(settledSum, p).toDouble()) + onThis.value(key);
         const qint64 taken = deposit ? -settled : settled;
         if (taken > total)
             refuseLine(shownRow, m_kind.lineSettled,
@@ -598,7 +641,7 @@ QString SettlementDocument::saveOnce()
     }
     prepareLines(headerId);
     m_qdt->applyUpdates();
-    checkSettledDocuments(true);
+    checkSettledDocuments(headerId);
     if (dm.AutoGenGL()) {
         data::Params p;
         p.set(QStringLiteral("@DocId"), headerId);

@@ -40,8 +40,10 @@ struct SettledDocument {
     int id = 0;
     QString number;
     QDate date;
-    double openAmount = 0; // what the line offers: Total, or -PreAmount - settled for a deposit
-    bool settled = false;  // fully settled (invoice) or cleared (deposit, import document)
+    double total = 0;        // its amount: Total, or -PreAmount for a deposit
+    double openAmount = 0;   // what is still open for this document: total less what other documents settle
+    bool settled = false;    // fully settled (invoice) or cleared (deposit, import document) by other documents
+    bool ownSettled = false; // this document, as saved, settles it
 };
 
 // One receipt or payment on the company connection: the header QHD and the
@@ -90,12 +92,14 @@ public:
     // line lookup of the type reads it (both sides of the number trimmed).
     SettledDocument findLineDocument(const QString &type, const QString &number) const;
     // Leaving a line's number: fills the line from the document found, keeps
-    // it when it is the line's own document, or clears it. Returns false when
-    // the document was refused as already settled (the caller says so).
-    bool takeLineDocument(int row, const QString &typedNumber);
+    // it when it is the line's own document, or clears it. A document this
+    // very document settled when it was saved is always taken back.
+    enum class LineTake { Taken, NotFound, Settled };
+    LineTake takeLineDocument(int row, const QString &typedNumber);
     // Empties a line's document columns (the type stays).
     void clearLineDocument(int row);
-    // Every line's Description from its document's date, as loading does.
+    // Every line's Description from its document's date and its open amount,
+    // as loading does.
     void refreshDescriptions();
 
     // Some line names a document it settles.
@@ -138,7 +142,12 @@ private:
     void lockSettledDocuments(int headerId);
     void computeDerivedAmounts();
     void prepareLines(int headerId);
-    void checkSettledDocuments(bool withSums);
+    // Reads every settled document again and refuses a line whose document
+    // is gone, cancelled, of another party or currency, or taken past its
+    // total with what the documents other than headerId settle on it.
+    void checkSettledDocuments(int headerId);
+    // What this document, as saved and live, settles on a line document.
+    bool savedSettlement(const QString &type, int docId, double *amount) const;
     [[noreturn]] void refuseLine(int row, const QString &field, const QString &message);
 
     SettlementKind m_kind;

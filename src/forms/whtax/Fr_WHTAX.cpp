@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,18 +80,38 @@ QToolButton *searchButton(const char *name, const QString &hint, QWidget *parent
     return b;
 }
 
+// A page in a scroll area of the page's name: it scrolls when the window is
+// made smaller than the page needs.
+QWidget *scrolling(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(page->objectName());
+    page->setObjectName(page->objectName() + QStringLiteral("Page"));
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
 } // namespace
 
 TFrWHTax::TFrWHTax(QWidget *parent)
     : TFrForm(parent), m_showPrintDialog([](const QString &number) {
+          // A certificate posts nothing: no voucher dialog follows it.
           printing::TFrDocPrintForm dialog;
+          dialog.OpensVoucher = false;
           dialog.run(number, 0, QString::fromLatin1(WHTaxDocument::DocCode));
       })
 {
     setObjectName(QStringLiteral("FrWHTax"));
     m_document = std::make_unique<WHTaxDocument>();
     buildControls();
-    setClientSize(800, 780);
+    // Resizable, and as opened no taller than a 1366 x 768 screen leaves
+    // below a title bar and above a taskbar; the pages scroll when the
+    // window is made smaller than they need.
+    setMinimumSize(640, 420);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(1120, 690);
 }
 
 TFrWHTax::~TFrWHTax() = default;
@@ -98,6 +120,7 @@ CertificateResult TFrWHTax::openForPayment(QWidget *parent, double presetRate, c
                                            int paymentId)
 {
     TFrWHTax window(parent);
+    window.m_forPayment = true;
     window.PresetRate = presetRate;
     window.PaymentId = paymentId;
     window.setRights(rights);
@@ -109,6 +132,21 @@ void TFrWHTax::setRights(const CertificateRights &rights)
 {
     m_rightsGiven = true;
     m_document->setRights(rights);
+}
+
+// Opened from a payment, closing asks about the certificate only: the
+// program goes on with the payment.
+void TFrWHTax::FormClose(QCloseEvent *event)
+{
+    if (!m_forPayment)
+        return TFrForm::FormClose(event);
+    const QString prompt = app::TDMConfig::instance().ThaiPrompts
+                               ? QStringLiteral("ปิดหนังสือรับรองการหักภาษี ณ ที่จ่าย ?")
+                               : QStringLiteral("Close Withholding Tax Certificate ?");
+    if (app::Prompter::instance().confirm(prompt, QColor(0, 128, 0), Qt::white))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TFrWHTax::execModal()
@@ -136,6 +174,8 @@ void TFrWHTax::buildControls()
     top->addWidget(DocNo);
     SBtnGetCode = searchButton("SBtnGetCode", QStringLiteral("ค้นหาเลขที่เอกสาร"), area);
     top->addWidget(SBtnGetCode);
+    for (QWidget *chooser : {static_cast<QWidget *>(DocNo), static_cast<QWidget *>(SBtnGetCode)})
+        chooser->setProperty(ChoosesDocumentProperty, true); // a viewer still looks certificates up
     top->addStretch();
     top->addWidget(captionLabel(QStringLiteral("วัน เดือน ปี ที่ออกหนังสือรับรอง"), area));
     DBDate = dateEdit("DBDate", area);
@@ -148,14 +188,20 @@ void TFrWHTax::buildControls()
     TabSheet1 = buildMainPage();
     TabSheet2 = buildIncomePage();
     TabSheet3 = buildFundPage();
+    TabSheet1 = scrolling(TabSheet1);
+    TabSheet2 = scrolling(TabSheet2);
+    TabSheet3 = scrolling(TabSheet3);
     PageControl1->addTab(TabSheet1, QStringLiteral("ข้อมูลหลัก"));
     PageControl1->addTab(TabSheet2, QStringLiteral("ประเภทเงินได้ที่จ่าย"));
     PageControl1->addTab(TabSheet3, QStringLiteral("กองทุนสำรองเลี้ยงชีพ"));
     outer->addWidget(PageControl1, 1);
 
-    auto *totals = new QGroupBox(QStringLiteral("รวมเงินที่จ่ายและภาษีที่หักนำส่ง"), area);
+    // One row under the pages, so that they keep the height.
+    auto *totals = new QWidget(area);
     totals->setObjectName(QStringLiteral("PanelTotals"));
     auto *tl = new QHBoxLayout(totals);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->addWidget(captionLabel(QStringLiteral("รวมเงินที่จ่ายและภาษีที่หักนำส่ง"), totals));
     tl->addStretch();
     tl->addWidget(captionLabel(QStringLiteral("จำนวนเงินที่จ่าย"), totals));
     DBEdtTotal = moneyEdit("DBEdtTotal", totals);
@@ -480,6 +526,9 @@ void TFrWHTax::showLoaded()
     followFlags();
     if (m_document->isCancelled())
         app::Prompter::instance().message(QStringLiteral("หนังสือรับรองนี้ถูกยกเลิกพร้อมใบสำคัญจ่ายแล้ว"), app::Prompter::Warning);
+    const QString readOnly = m_document->isCancelled() ? QStringLiteral("อ่านอย่างเดียว : หนังสือรับรองนี้ถูกยกเลิกแล้ว")
+                                                       : missingEditRight(isNew, rights.canAdd, rights.canModify);
+    documentChosen(readOnly, {&m_document->QWHTax()});
 }
 
 void TFrWHTax::loadNumber(const QString &number)

@@ -100,6 +100,7 @@ public:
 
     void FormShow() override;
     void AcNewExecute() override;
+    void FormClose(QCloseEvent *event) override;
     void AcSaveExecute() override;
     void AcDelExecute() override;
     void DocNoExit();
@@ -149,6 +150,7 @@ private:
     PrintDialogShower m_showPrintDialog;
     CertificateResult m_lastSaved;
     bool m_rightsGiven = false;
+    bool m_forPayment = false; // opened by openForPayment: closing returns to the payment
 };
 
 } // namespace whtax

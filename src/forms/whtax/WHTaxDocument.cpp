@@ -479,6 +479,9 @@ void WHTaxDocument::validate() const
                                               : QStringLiteral("ท่านไม่มีสิทธิ์แก้ไข หนังสือรับรองการหักภาษี ณ ที่จ่าย"));
     if (!hasValue(q.value(QStringLiteral("WHTAXDate"))))
         SaveChecks::refuse(QStringLiteral("WHTAXDate"), QStringLiteral("ยังไม่ได้ป้อน วันเดือนปี ที่ออกภาษี"));
+    if (m_isNew && m_autoRun)
+        app::TDM::instance().CheckNumberSeries(QStringLiteral("WHTAXDate"), QString::fromLatin1(DocCode),
+                                               q.value(QStringLiteral("WHTAXDate")).toDate());
     if (q.value(QStringLiteral("Code")).toString().trimmed().isEmpty() && !(m_isNew && m_autoRun))
         SaveChecks::refuse(QStringLiteral("Code"), QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"));
 
