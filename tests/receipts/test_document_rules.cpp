@@ -77,7 +77,8 @@ class TestDocumentRules : public QObject {
         const int row = d.recordCount() == 1 && d.value(0, doc.kind().lineType).isNull() ? 0 : d.append();
         d.setValue(row, doc.kind().lineType, type);
         d.setValue(row, "DocNo", number);
-        QVERIFY2(doc.takeLineDocument(row, number), qPrintable(number));
+        QVERIFY2(doc.takeLineDocument(row, number) == receipts::SettlementDocument::LineTake::Taken,
+                 qPrintable(number));
         QVERIFY2(!d.value(row, doc.kind().lineDocId).isNull(), qPrintable(number + " not found"));
         d.setValue(row, doc.kind().lineSettled, amount);
     }

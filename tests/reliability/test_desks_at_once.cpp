@@ -115,7 +115,7 @@ QString newSettlement(Kind kind, int round)
         const int row = line == 0 && d.recordCount() == 1 ? 0 : d.append();
         d.setValue(row, k.lineType, k.invoiceType);
         d.setValue(row, QStringLiteral("DocNo"), number);
-        if (!doc.takeLineDocument(row, number))
+        if (doc.takeLineDocument(row, number) != receipts::SettlementDocument::LineTake::Taken)
             throw std::runtime_error(qPrintable(number + QStringLiteral(" cannot be settled")));
         d.setValue(row, k.lineSettled, 2.0);
     }
