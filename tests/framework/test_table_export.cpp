@@ -176,7 +176,8 @@ private slots:
         const QList<QList<Cell>> rows = readSheet(env->filePath("deposits.xlsx"));
         QCOMPARE(rows.size(), shown + 1);
         QCOMPARE(rows[0][0].value, QString("เลขที่"));
-        QCOMPARE(rows[0][5].value, QString("เงินบาท"));
+        QCOMPARE(rows[0][5].value, QString("คงเหลือ"));
+        QCOMPARE(rows[0][6].value, QString("เงินบาท"));
         for (int r = 1; r <= shown; ++r) {
             QCOMPARE(rows[r][0].type, QString("s"));
             QCOMPARE(rows[r][0].value, d.QSearch->value(r - 1, "PreNo").toString());
