@@ -12,10 +12,12 @@ namespace testsupport {
 // Acts on the next modal dialog of exactly class T once it is shown (and, on
 // the headless platform, active, so keys reach it). Call it before the step
 // that opens the dialog. A dialog that never comes within ten seconds does
-// not hang the test: whatever modal window is open then is closed.
+// not hang the test: whatever modal window is open then is closed. The
+// application owns the watch, so one still waiting when the test ends is
+// freed with it.
 template <class T> void whenShown(std::function<void(T *)> act)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
