@@ -32,6 +32,7 @@
 #include "LaunchForms.h"
 #include "MiscPayDocument.h"
 #include "Prompter.h"
+#include "ReceiptFill.h"
 #include "SettlementDocument.h"
 #include "TestDatabases.h"
 #include "WHTaxDocument.h"
@@ -97,33 +98,13 @@ void seedInvoices(int count)
 
 QString invoiceNo(int n)
 {
-    return "BL" + QString("%1").arg(n, 10, 10, QChar('0'));
+    return seededInvoiceNo("BL", n);
 }
 
 // A receipt of customer 1 settling invoices first .. first + 49 in full.
 void fillReceipt(receipts::SettlementDocument &doc, int first)
 {
-    doc.load(QString());
-    doc.edit();
-    data::DataSet &h = doc.QHD();
-    h.setValue("RcDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
-    h.setValue("FrCustomer", 1);
-    h.setValue("Remark", "latency");
-    h.setValue("RcAmount", 100.0 * ReceiptLines);
-    h.setValue("Currency", 1);
-    h.setValue("RcExchange", 35.5);
-    h.setValue("RcCharge", 25.0);
-    h.setValue("CompanyBank", 1);
-    h.setValue("Discount", 0.0);
-    h.setValue("OverAmount", 0.0);
-    data::DataSet &d = doc.QDT();
-    for (int i = 0; i < ReceiptLines; ++i) {
-        const int row = i == 0 ? 0 : d.append();
-        d.setValue(row, "RcDocType", "I");
-        d.setValue(row, "DocNo", invoiceNo(first + i));
-        doc.takeLineDocument(row, invoiceNo(first + i));
-        d.setValue(row, "RcDocAmount", 100.0);
-    }
+    ::fillReceipt(doc, "BL", first, ReceiptLines, "latency");
 }
 
 // 29 expense lines of 100.00 and one withholding line of -87.00, in cash.

@@ -17,6 +17,7 @@
 #include "Connection.h"
 #include "DataSet.h"
 #include "Dm.h"
+#include "ReceiptFill.h"
 #include "SettlementDocument.h"
 #include "TestEnvironment.h"
 
@@ -70,33 +71,13 @@ void seed(data::Connection &db, int receipts, int invoices)
 
 QString invoiceNo(int n)
 {
-    return "SV" + QString("%1").arg(n, 10, 10, QChar('0'));
+    return seededInvoiceNo("SV", n);
 }
 
 // A receipt of customer 1 settling invoices first .. first + 49 in full.
 void fillReceipt(receipts::SettlementDocument &doc, int first)
 {
-    doc.load(QString());
-    doc.edit();
-    data::DataSet &h = doc.QHD();
-    h.setValue("RcDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
-    h.setValue("FrCustomer", 1);
-    h.setValue("Remark", "bench");
-    h.setValue("RcAmount", 100.0 * Lines);
-    h.setValue("Currency", 1);
-    h.setValue("RcExchange", 35.5);
-    h.setValue("RcCharge", 25.0);
-    h.setValue("CompanyBank", 1);
-    h.setValue("Discount", 0.0);
-    h.setValue("OverAmount", 0.0);
-    data::DataSet &d = doc.QDT();
-    for (int i = 0; i < Lines; ++i) {
-        const int row = i == 0 ? 0 : d.append();
-        d.setValue(row, "RcDocType", "I");
-        d.setValue(row, "DocNo", invoiceNo(first + i));
-        doc.takeLineDocument(row, invoiceNo(first + i));
-        d.setValue(row, "RcDocAmount", 100.0);
-    }
+    ::fillReceipt(doc, "SV", first, Lines, "bench");
 }
 
 } // namespace
