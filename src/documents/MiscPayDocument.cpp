@@ -6,6 +6,7 @@
 #include "Money.h"
 #include "SaveChecks.h"
 #include "SchemaUpgrades.h"
+#include "TableUpgrade.h"
 #include "WHTaxDocument.h"
 
 #include <QHash>
@@ -176,28 +177,16 @@ SubTypeNumbering MiscPayDocument::numbering() const
 
 bool MiscPayDocument::upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog)
 {
-    try {
-        // Raise the level when a column joins.
-        data::SchemaUpgrades::run(c, QString::fromLatin1(HeaderTable), 2, [&c] {
+    // Raise the level when a column joins.
+    return documents::upgradeTables(
+        c, QString::fromLatin1(HeaderTable), 2,
+        [&c] {
             c.dialect().addColumnIfMissing(c, QString::fromLatin1(HeaderTable), QStringLiteral("SubType"),
                                            QStringLiteral("CHAR(10)"));
             c.dialect().addColumnIfMissing(c, QStringLiteral("FrMiscPdDt"), QStringLiteral("Department"),
                                            QStringLiteral("INTEGER"));
-        });
-        return true;
-    } catch (const std::exception &e) {
-        // The window still opens; the administrator may lack the right to
-        // alter the tables, and the failure is kept for him.
-        try {
-            const QString text = QStringLiteral("FrMiscPdHd upgrade: ") + QString::fromStdString(e.what());
-            if (errorLog)
-                errorLog(text);
-            else
-                documents::DocumentContext::logToSession(text);
-        } catch (...) {
-        }
-        return false;
-    }
+        },
+        errorLog);
 }
 
 void MiscPayDocument::load(const QString &number, const QString &defaultSubType)

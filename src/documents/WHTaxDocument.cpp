@@ -8,6 +8,7 @@
 #include "Money.h"
 #include "SaveChecks.h"
 #include "SchemaUpgrades.h"
+#include "TableUpgrade.h"
 #include "TaxNumber.h"
 
 #include <QLocale>
@@ -121,26 +122,14 @@ WHTaxDocument::~WHTaxDocument() = default;
 
 bool WHTaxDocument::upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog)
 {
-    try {
-        data::SchemaUpgrades::run(c, UpgradeName, UpgradeLevel, [&c] {
+    return documents::upgradeTables(
+        c, UpgradeName, UpgradeLevel,
+        [&c] {
             for (const AddedColumn &column : AddedColumns)
                 c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
                                                QString::fromLatin1(column.type));
-        });
-        return true;
-    } catch (const std::exception &e) {
-        // The certificate window still opens; the failure is kept for the
-        // administrator, who may lack the right to alter the table.
-        try {
-            const QString text = QStringLiteral("HoldingTAX upgrade: ") + QString::fromStdString(e.what());
-            if (errorLog)
-                errorLog(text);
-            else
-                documents::DocumentContext::logToSession(text);
-        } catch (...) {
-        }
-        return false;
-    }
+        },
+        errorLog);
 }
 
 documents::DocumentNumbering WHTaxDocument::readNumbering()
