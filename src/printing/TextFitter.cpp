@@ -43,9 +43,17 @@ const QFontMetricsF &TextFitter::metrics(const QFont &font) const
 
 QSizeF TextFitter::size(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7),
-                                                     flags & ~Qt::AlignVertical_Mask, text);
-    return {toMM(bounds.width()), toMM(bounds.height())};
+    SizeKey key{text, font, widthMM, flags & ~Qt::AlignVertical_Mask};
+    const auto found = m_sizes.constFind(key);
+    if (found != m_sizes.cend())
+        return *found;
+    const QRectF bounds =
+        metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7), key.flags, text);
+    if (m_sizes.size() >= 20000)
+        m_sizes.clear();
+    const QSizeF size(toMM(bounds.width()), toMM(bounds.height()));
+    m_sizes.insert(std::move(key), size);
+    return size;
 }
 
 qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, int flags) const
