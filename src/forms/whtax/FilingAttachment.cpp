@@ -20,7 +20,7 @@ namespace {
 
 qint64 satang(const QVariant &v)
 {
-    return qint64(std::llround(app::RoundHalfUp(15, 2, v.toDouble()) * 100.0));
+    return qint64(std::llround(money(v) * 100.0));
 }
 
 QString text(const FilingRow &r, const char *column)
