@@ -63,12 +63,21 @@ qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, 
 
 qreal TextFitter::width(const QString &text, const QFont &font) const
 {
+    // Kept with the sizes, under a width no box has.
+    SizeKey key{text, font, -1e9, 0};
+    const auto found = m_sizes.constFind(key);
+    if (found != m_sizes.cend())
+        return found->width();
     const QFontMetricsF &m = metrics(font);
-    if (!text.contains(u'\n'))
-        return toMM(m.horizontalAdvance(text));
     qreal widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = std::max(widest, m.horizontalAdvance(line));
+    if (!text.contains(u'\n'))
+        widest = m.horizontalAdvance(text);
+    else
+        for (const QString &line : text.split(u'\n'))
+            widest = std::max(widest, m.horizontalAdvance(line));
+    if (m_sizes.size() >= 20000)
+        m_sizes.clear();
+    m_sizes.insert(std::move(key), QSizeF(toMM(widest), 0));
     return toMM(widest);
 }
 
