@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
@@ -109,10 +110,10 @@ namespace {
 // them to be cut (PageItem::clip) and reported them.
 // Texts met before come shaped from `texts`, drawn where drawText(point)
 // puts them.
-void drawLine(QPainter &painter, ShapedTexts &texts, const QFontMetricsF &metrics, const QRectF &box, int flags,
+void drawLine(QPainter &painter, ShapedTexts *texts, const QFontMetricsF &metrics, const QRectF &box, int flags,
               const QString &text)
 {
-    const ShapedTexts::Shaped *shaped = texts.shaped(painter.font(), text);
+    const ShapedTexts::Shaped *shaped = texts ? texts->shaped(painter.font(), text) : nullptr;
     qreal x = box.left();
     if (flags & (Qt::AlignRight | Qt::AlignHCenter)) {
         const qreal width = shaped ? shaped->width : metrics.horizontalAdvance(text);
@@ -141,9 +142,6 @@ void drawLine(QPainter &painter, ShapedTexts &texts, const QFontMetricsF &metric
 // and a later fill can no longer hide an earlier cell's frame.
 void ReportPainter::paintPage(QPainter &painter, const ReportPage &page, ShapedTexts *texts)
 {
-    std::optional<ShapedTexts> ownTexts;
-    if (!texts)
-        texts = &ownTexts.emplace(painter.device());
     const DeviceScale scale(*painter.device());
     const qreal pad = scale.length(TextFitter::kPadding);
     LineBatch lines;
@@ -185,7 +183,7 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page, ShapedT
         }
         const bool oneLine = !(item.flags & (Qt::TextWordWrap | Qt::AlignJustify)) && !item.text.contains(u'\n');
         if (oneLine)
-            drawLine(painter, *texts, *metrics, box, item.flags, item.text);
+            drawLine(painter, texts, *metrics, box, item.flags, item.text);
         else
             painter.drawText(box, item.flags | Qt::TextDontClip, item.text);
         if (item.clip)
@@ -214,11 +212,16 @@ void ReportPainter::paintAll(QPagedPaintDevice &device, const PreparedReport &re
                           (paper.height() - page.height() * s) / 2 * dotsPerPoint);
         painter.scale(s, s);
     }
-    ShapedTexts texts(&device);
+    // Kept glyphs only for PDF (files and printers): the preview records
+    // its pages as pictures, which keep a text's characters only when it is
+    // drawn as text, and draw kept glyphs as outlines.
+    std::optional<ShapedTexts> texts;
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        texts.emplace(&device);
     for (int i = first; i <= last; ++i) {
         if (i > first)
             device.newPage();
-        paintPage(painter, report.pages[i], &texts);
+        paintPage(painter, report.pages[i], texts ? &*texts : nullptr);
     }
     painter.end();
 }

@@ -15,8 +15,8 @@ class ShapedTexts;
 class ReportPainter {
 public:
     // Paints one page; the painter's origin is the paper's top left corner.
-    // One-line texts are shaped through `texts` when given (kept from page
-    // to page of one device).
+    // One-line texts met before are drawn from the glyphs kept in `texts`
+    // when given (kept from page to page of one device).
     static void paintPage(QPainter &painter, const ReportPage &page, ShapedTexts *texts = nullptr);
     // Paints every page onto the device (a new page between them). Pages
     // fromPage..toPage (1-based, 0 = all) when given.
