@@ -11,6 +11,12 @@ namespace {
 constexpr qreal kMeasureDpi = 1200;
 // Measuring and printing resolutions round glyphs differently.
 constexpr qreal kTolerance = 0.2;
+// A printing device rounds a font's size to its own pixels, so that a line
+// can come out about 1 % wider on paper than measured here: enough to push a
+// word to one more line and the text past its box. Wrapped texts are
+// measured this much narrower, which keeps the lines on paper no more than
+// measured.
+constexpr qreal kWrapWidth = 0.98;
 
 qreal toMM(qreal px)
 {
@@ -43,7 +49,8 @@ const QFontMetricsF &TextFitter::metrics(const QFont &font) const
 
 QSizeF TextFitter::size(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7),
+    const qreal width = flags & Qt::TextWordWrap ? widthMM * kWrapWidth : widthMM;
+    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(width, 0.1)), 1e7),
                                                      flags & ~Qt::AlignVertical_Mask, text);
     return {toMM(bounds.width()), toMM(bounds.height())};
 }
@@ -78,7 +85,7 @@ qsizetype TextFitter::charactersFitting(const QString &text, const QFont &font, 
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(toPx(widthMM));
+        line.setLineWidth(toPx(widthMM * kWrapWidth));
         line.setPosition(QPointF(0, y));
         y += line.height() + leading;
         if (toMM(y) > heightMM + kTolerance)
