@@ -49,15 +49,14 @@ const QFontMetricsF &TextFitter::metrics(const QFont &font) const
 
 QSizeF TextFitter::size(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    const qreal width = flags & Qt::TextWordWrap ? widthMM * kWrapWidth : widthMM;
-    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(width, 0.1)), 1e7),
+    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7),
                                                      flags & ~Qt::AlignVertical_Mask, text);
     return {toMM(bounds.width()), toMM(bounds.height())};
 }
 
 qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    return size(text, font, widthMM, flags).height();
+    return size(text, font, flags & Qt::TextWordWrap ? widthMM * kWrapWidth : widthMM, flags).height();
 }
 
 qreal TextFitter::width(const QString &text, const QFont &font) const
@@ -108,7 +107,7 @@ bool TextFitter::fitsWrapped(PageItem &item, qreal room) const
         const qreal have = std::max(item.rect.height(), toMM(metrics(font).height()));
         // A word longer than the line (a long figure) is not broken: it
         // fits only when the widest line fits too.
-        const QSizeF need = size(item.text, font, room, item.flags | Qt::TextWordWrap);
+        const QSizeF need = size(item.text, font, room * kWrapWidth, item.flags | Qt::TextWordWrap);
         if (need.height() <= have + kTolerance && need.width() <= room + kTolerance) {
             item.font = font;
             return true;

@@ -297,7 +297,8 @@ private slots:
         QCOMPARE(output.printed.size(), 1);
         QVERIFY2(output.printed[0].overflows.isEmpty(), qPrintable(output.printed[0].overflows.join('\n')));
         QVERIFY(output.printed[0].pageCount() >= 3);
-        QVERIFY2(attachment.contains("999,999,999,999.99") && attachment.contains("30,000,000,000.00"),
+        QVERIFY2(attachment.contains("999,999,999,999.99") && attachment.contains("30,000,000,000.00") &&
+                     attachment.contains("44,999,999,999,999.55") && attachment.contains("1,350,000,000,000.00"),
                  qPrintable(attachment.left(3000)));
         QVERIFY(output.printed[0].texts().contains(payee)); // in its own box, whole
 
