@@ -1,5 +1,6 @@
 #include "Dm.h"
 
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "ContainsFilter.h"
 #include "DataSet.h"
@@ -7,6 +8,7 @@
 #include "DocumentContext.h"
 #include "EmbeddedProcedures.h"
 #include "ErrorHandler.h"
+#include "PrintForms.h"
 #include "Prompter.h"
 #include "RowVersion.h"
 #include "SaveChecks.h"
@@ -74,6 +76,12 @@ data::Connection &TDM::CompanyConnection()
         // A document table made before it had its row version gets it now
         // (raise the level when the row version reaches another table).
         data::SchemaUpgrades::run(c, QStringLiteral("RowVersion"), 1, [&c] { data::RowVersion::ensure(c); });
+        // Columns and print forms a later version added to the company's tables,
+        // for a database made before them.
+        data::SchemaUpgrades::run(c, data::CertificateColumns::upgradeName(), data::CertificateColumns::upgradeLevel(),
+                                  [&c] { data::CertificateColumns::ensure(c); });
+        data::SchemaUpgrades::run(c, data::PrintForms::upgradeName(), data::PrintForms::upgradeLevel(),
+                                  [&c] { data::PrintForms::ensure(c); });
         m_period = std::make_unique<data::DataSet>(c, QString::fromLatin1(PeriodSql));
         m_period->open();
     } catch (...) {

@@ -175,10 +175,13 @@ double ScriptBridge::sum(const QString &dataset, const QString &field)
         m_engine.throwError(QStringLiteral("dataset %1 has no field %2").arg(dataset, field));
         return 0;
     }
-    double total = 0;
+    // Added in extended precision: a double holds about 16 digits, and a
+    // report's total of twelve-digit amounts reaches fourteen digits and the
+    // satang, which a double sum gets wrong in the last place.
+    long double total = 0;
     for (const QVariantList &row : d->rows)
         total += row.at(column).toDouble();
-    return total;
+    return double(total);
 }
 
 int ScriptBridge::count(const QString &dataset)
