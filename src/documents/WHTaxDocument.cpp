@@ -1,5 +1,6 @@
 #include "WHTaxDocument.h"
 
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "DataSet.h"
 #include "DecimalRounding.h"
@@ -23,17 +24,6 @@ namespace whtax {
 
 namespace {
 
-// Columns an older certificate table may lack, with their types.
-struct AddedColumn {
-    const char *name;
-    const char *type;
-};
-const AddedColumn AddedColumns[] = {
-    {"VBranch", "VARCHAR(5)"}, // the payee's branch number, "00000" for a head office
-    {"MiscPdId", "INTEGER"},   // the miscellaneous payment (FrMiscPdHd.Id) that issued the certificate, if any
-    {"Delflag", "CHAR(1)"},    // "Y" once the certificate is cancelled with its payment
-};
-
 // The tax-number columns with the party they belong to, as messages name them.
 struct TaxNumberColumn {
     const char *field;
@@ -45,19 +35,15 @@ const TaxNumberColumn TaxNumberColumns[] = {
     {"VTaxNO", "ผู้ถูกหักภาษี ณ ที่จ่าย"},
 };
 
-// The upgrade of the certificate table, recorded at the count of its added
-// columns: a column added to the list runs it again on every database.
-const QString UpgradeName = QStringLiteral("HoldingTAX");
-constexpr int UpgradeLevel = int(std::size(AddedColumns));
-
 // The certificate's columns as the table holds them: an added column the
 // upgrade could not add is left out, so the window still works without it.
 // A database that records the upgrade has them all.
 QStringList presentColumns(data::Connection &c)
 {
     QStringList columns = certificateColumns();
-    const bool upgraded = data::SchemaUpgrades::applied(c, UpgradeName, UpgradeLevel);
-    for (const AddedColumn &added : AddedColumns)
+    const bool upgraded = data::SchemaUpgrades::applied(c, data::CertificateColumns::upgradeName(),
+                                                        data::CertificateColumns::upgradeLevel());
+    for (const data::CertificateColumns::Added &added : data::CertificateColumns::added())
         if (upgraded || c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(added.name)))
             columns.append(QString::fromLatin1(added.name));
     columns.append(QString::fromLatin1(data::UpdateSql::VersionColumn));
@@ -123,13 +109,8 @@ WHTaxDocument::~WHTaxDocument() = default;
 bool WHTaxDocument::upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog)
 {
     return documents::upgradeTables(
-        c, UpgradeName, UpgradeLevel,
-        [&c] {
-            for (const AddedColumn &column : AddedColumns)
-                c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
-                                               QString::fromLatin1(column.type));
-        },
-        errorLog);
+        c, data::CertificateColumns::upgradeName(), data::CertificateColumns::upgradeLevel(),
+        [&c] { data::CertificateColumns::ensure(c); }, errorLog);
 }
 
 documents::DocumentNumbering WHTaxDocument::readNumbering()
