@@ -305,12 +305,6 @@ bool TDmFinance::ChequeAlreadyCut(const QString &paymentNo, const QString &trans
     return true;
 }
 
-TDmProduct &TDmProduct::instance()
-{
-    static TDmProduct product;
-    return product;
-}
-
 QString LocalIpAddress()
 {
     const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());

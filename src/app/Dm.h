@@ -141,15 +141,6 @@ private:
     TDmFinance() = default;
 };
 
-// The product services module: created at start-up, used by no window here.
-class TDmProduct {
-public:
-    static TDmProduct &instance();
-
-private:
-    TDmProduct() = default;
-};
-
 // Host IPv4 address in dotted form (the last of the host name's addresses), or empty.
 QString LocalIpAddress();
 

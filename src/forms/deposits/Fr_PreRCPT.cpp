@@ -49,7 +49,8 @@ QString wrongKindMessage(const QString &docKind, const QString &beginBalance)
 
 TFrPreRCPT::TFrPreRCPT(QWidget *parent) : TFrPreRCPT(QStringLiteral("R"), parent) {}
 
-TFrPreRCPT::TFrPreRCPT(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent)
+TFrPreRCPT::TFrPreRCPT(const QString &layoutKind, QWidget *parent)
+    : HeaderAmountForm(parent, &printing::TFrDocPrintForm::showFor)
 {
     buildControls(layoutKind);
 }

@@ -50,7 +50,7 @@ QLabel *currencyLabel(const char *name, QWidget *parent)
 
 TFrRc::TFrRc(QWidget *parent) : TFrRc(QStringLiteral("R"), parent) {}
 
-TFrRc::TFrRc(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent)
+TFrRc::TFrRc(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent, &printing::TFrDocPrintForm::showFor)
 {
     buildControls(layoutKind);
 }
