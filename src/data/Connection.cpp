@@ -295,6 +295,8 @@ void Connection::throwFault(const QString &sql)
 
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
+    if (qEnvironmentVariableIsSet("FRTRADE_TRACE_EXCHANGES"))
+        qWarning("RUN: %s", qPrintable(sql.left(90)));
     // The driver's own statements go after whatever waits to be sent.
     sendDeferred();
     countStatement(sql);
@@ -493,6 +495,8 @@ void Connection::exchange(const QString &sql, const QVector<QVariant> &values, Q
             now.values.append(m_dialect->toEngine(withoutNul(v)));
         sent.append(now);
     }
+    if (qEnvironmentVariableIsSet("FRTRADE_TRACE_EXCHANGES"))
+        qWarning("EXCHANGE %d: %s", int(sent.size()), qPrintable(sent.last().sql.left(90)));
     const QVector<OneExchangeReads::Received> got = exchangerOf(*m_dialect)->exchange(*this, sent);
     // Answers in the order the statements were written: the first failure
     // is the one the program reports, as if each had run on its own.

@@ -75,12 +75,16 @@ std::vector<Row> readOne(Connection &c, const QString &sql, const Params &params
     return rows;
 }
 
+// Every row of a select, in one exchange with the engine.
 std::vector<Row> readAll(Connection &c, const QString &sql, const Params &params)
 {
+    QStringList names;
+    QVector<QVector<QVariant>> values;
+    c.readAll(sql, params, &names, &values);
     std::vector<Row> rows;
-    QSqlQuery q = c.run(sql, params);
-    while (q.next())
-        rows.emplace_back(q);
+    rows.reserve(values.size());
+    for (const QVector<QVariant> &row : std::as_const(values))
+        rows.emplace_back(names, row);
     return rows;
 }
 
@@ -400,14 +404,18 @@ void postSettlement(Connection &c, Params &p, bool receipt)
                   "UNION ALL SELECT F.Id, F.PDDoctype, F.PDDocId, F.PDDocAmount, P.PreNo, P.PreExchange, "
                   "-P.PreAmount, -P.PreBahtAmount FROM FrPDDT F JOIN FrPrePaid P ON P.Id = F.PDDocId "
                   "WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = 'D'");
-    // Every live line (of any receipt or payment) that settles a document.
+    // Every live line (of any receipt or payment) that settles a document
+    // this one settles, read at once and kept by the document's type and Id.
     const QString liveLines =
-        receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount FROM FrRcDt F JOIN FrRCHD H ON H.Id "
-                                 "= F.FrRcHD WHERE upper(F.RcDoctype) = :Type AND F.RcDocId = "
-                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'")
-                : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount FROM FrPDDT F JOIN FrPDHD H ON H.Id "
-                                 "= F.FrPDHD WHERE upper(F.PDDoctype) = :Type AND F.PDDocId = "
-                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'");
+        receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount, upper(F.RcDoctype) DocType, F.RcDocId "
+                                 "DocId FROM FrRcDt F JOIN FrRCHD H ON H.Id = F.FrRcHD WHERE F.RcDocId IN (SELECT "
+                                 "RcDocId FROM FrRcDt WHERE FrRcHD = :Id) AND COALESCE(H.Delflag, 'N') <> 'Y'")
+                : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount, upper(F.PDDoctype) DocType, F.PDDocId "
+                                 "DocId FROM FrPDDT F JOIN FrPDHD H ON H.Id = F.FrPDHD WHERE F.PDDocId IN (SELECT "
+                                 "PDDocId FROM FrPDDT WHERE FrPDHD = :Id) AND COALESCE(H.Delflag, 'N') <> 'Y'");
+    QHash<QPair<QString, int>, std::vector<Row>> liveByDocument;
+    for (Row &o : readAll(c, liveLines, q))
+        liveByDocument[{o["DocType"].toString().trimmed(), o["DocId"].toInt()}].push_back(std::move(o));
     for (const Row &l : readAll(c, lines, q)) {
         const QString type = l["DocType"].toString().trimmed().toUpper();
         const bool deposit = type == QLatin1String("P") || type == QLatin1String("D");
@@ -419,10 +427,7 @@ void postSettlement(Connection &c, Params &p, bool receipt)
         // several do together) takes what is left of the baht booked for
         // it, so the debtor or creditor is cleared to the satang; the rest
         // of the difference is exchange gain or loss.
-        Params lp;
-        lp.set(QStringLiteral("Type"), type);
-        lp.set(QStringLiteral("Doc"), l["DocId"]);
-        const auto live = readAll(c, liveLines, lp);
+        const std::vector<Row> &live = liveByDocument[{type, l["DocId"].toInt()}];
         qint64 liveSum = 0, othersBaht = 0;
         int newest = 0;
         for (const Row &o : live) {

@@ -544,15 +544,21 @@ public:
         switch (PQresultStatus(result)) {
         case PGRES_PIPELINE_ABORTED:
             return; // not run: an earlier statement failed
+        // The first statement after one the driver read row by row may come
+        // a row at a time as well (the connection's single-row mode stays
+        // set for it), then ends with an empty result of its whole count.
+        case PGRES_SINGLE_TUPLE:
         case PGRES_COMMAND_OK:
         case PGRES_TUPLES_OK: {
             r->ran = true;
             r->affected = QByteArray(PQcmdTuples(result)).toInt();
             const int columns = PQnfields(result);
             const int count = PQntuples(result);
+            const bool named = !r->names.isEmpty();
             std::vector<Oid> types(columns);
             for (int i = 0; i < columns; ++i) {
-                r->names.append(QString::fromUtf8(PQfname(result, i)));
+                if (!named)
+                    r->names.append(QString::fromUtf8(PQfname(result, i)));
                 types[i] = PQftype(result, i);
             }
             r->rows.reserve(count);
@@ -570,7 +576,7 @@ public:
             r->ran = true;
             r->error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
             if (r->error.isEmpty())
-                r->error = QStringLiteral("The server refused the statement");
+                r->error = QStringLiteral("The server answered %1").arg(QString::fromLatin1(PQresStatus(PQresultStatus(result))));
             r->notOne = r->error.contains(QLatin1String(RowsRefusedMarker));
             return;
         }
