@@ -295,8 +295,6 @@ void Connection::throwFault(const QString &sql)
 
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
-    if (qEnvironmentVariableIsSet("FRTRADE_TRACE_EXCHANGES"))
-        qWarning("RUN: %s", qPrintable(sql.left(90)));
     // The driver's own statements go after whatever waits to be sent.
     sendDeferred();
     countStatement(sql);
@@ -495,8 +493,6 @@ void Connection::exchange(const QString &sql, const QVector<QVariant> &values, Q
             now.values.append(m_dialect->toEngine(withoutNul(v)));
         sent.append(now);
     }
-    if (qEnvironmentVariableIsSet("FRTRADE_TRACE_EXCHANGES"))
-        qWarning("EXCHANGE %d: %s", int(sent.size()), qPrintable(sent.last().sql.left(90)));
     const QVector<OneExchangeReads::Received> got = exchangerOf(*m_dialect)->exchange(*this, sent);
     // Answers in the order the statements were written: the first failure
     // is the one the program reports, as if each had run on its own.
@@ -662,8 +658,8 @@ bool Connection::readRow(const QString &sql, const Params &params, QStringList *
     return found;
 }
 
-void Connection::readWhole(const OneExchangeReads &whole, const QString &sql, const Params &params,
-                           QStringList *names, QVector<QVector<QVariant>> *rows)
+void Connection::readWhole(const OneExchangeReads &whole, const QString &sql, const Params &params, QStringList *names,
+                           QVector<QVector<QVariant>> *rows)
 {
     countStatement(sql);
     observeWhole(sql, params, *m_dialect);
@@ -673,8 +669,7 @@ void Connection::readWhole(const OneExchangeReads &whole, const QString &sql, co
         whole.readAll(*this, sql, params, names, rows);
 }
 
-void Connection::readAll(const QString &sql, const Params &params, QStringList *names,
-                         QVector<QVector<QVariant>> *rows)
+void Connection::readAll(const QString &sql, const Params &params, QStringList *names, QVector<QVector<QVariant>> *rows)
 {
     if (const auto *whole = exchangerOf(*m_dialect)) {
         readWhole(*whole, sql, params, names, rows);

@@ -370,10 +370,11 @@ void DataSet::applyUpdates()
     const QString modifySql = returning ? m_update.modifySql + tail : m_update.modifySql;
     // The row just inserted, by the identity the engine gave it.
     const QString insertedSql =
-        readsBack ? QString(m_update.refreshSql)
-                        .replace(QStringLiteral(":OLD_") + m_update.key,
-                                 QLatin1Char('(') + c.dialect().lastIdentitySql() + QLatin1Char(')'), Qt::CaseInsensitive)
-                  : QString();
+        readsBack
+            ? QString(m_update.refreshSql)
+                  .replace(QStringLiteral(":OLD_") + m_update.key,
+                           QLatin1Char('(') + c.dialect().lastIdentitySql() + QLatin1Char(')'), Qt::CaseInsensitive)
+            : QString();
     using Refusal = std::function<void()>;
     const auto changed = [](const QString &sql) { return Refusal([sql] { throw ConcurrencyError(sql); }); };
     const auto notWritten = [](const QString &sql) {

@@ -234,14 +234,15 @@ private:
             own.append(l.accountOverride);
             p.set(QStringLiteral("Own%1").arg(own.size()), l.accountOverride);
         }
-        m_c.defer(QStringLiteral("SELECT Role, AccountCode FROM GLPostingAccount WHERE DocCode = :DocCode"), p,
-                  Connection::Deferred{false, nullptr, [this](const QStringList &, const QVector<QVector<QVariant>> &rows) {
-                       for (const QVector<QVariant> &row : rows) {
-                           const QString role = row.value(0).toString().toCaseFolded();
-                           if (!m_roleCodes.contains(role))
-                               m_roleCodes.insert(role, row.value(1).toString().trimmed());
-                       }
-                   }});
+        m_c.defer(
+            QStringLiteral("SELECT Role, AccountCode FROM GLPostingAccount WHERE DocCode = :DocCode"), p,
+            Connection::Deferred{false, nullptr, [this](const QStringList &, const QVector<QVector<QVariant>> &rows) {
+                                     for (const QVector<QVariant> &row : rows) {
+                                         const QString role = row.value(0).toString().toCaseFolded();
+                                         if (!m_roleCodes.contains(role))
+                                             m_roleCodes.insert(role, row.value(1).toString().trimmed());
+                                     }
+                                 }});
         QString sql = QStringLiteral("SELECT Id, Code, Name FROM GLAccount WHERE Code IN (SELECT AccountCode "
                                      "FROM GLPostingAccount WHERE DocCode = :DocCode) OR Code IN (SELECT "
                                      "trim(AccountCode) FROM GLPostingAccount WHERE DocCode = :DocCode)");

@@ -29,17 +29,18 @@ void readNumberColumns(Connection &c, const QString &code, std::shared_ptr<Numbe
 {
     Params q;
     q.set(QStringLiteral("Code"), code);
-    c.defer(QStringLiteral("SELECT TableName, NoColumn FROM DocumentNoTable WHERE :Code LIKE CodePattern"), q,
-            Connection::Deferred{false, nullptr, [columns](const QStringList &, const QVector<QVector<QVariant>> &rows) {
-                 static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-                 for (const QVector<QVariant> &row : rows) {
-                     const QString table = row.value(0).toString().trimmed();
-                     const QString column = row.value(1).toString().trimmed();
-                     // The names go into a statement: only plain identifiers are taken.
-                     if (identifier.match(table).hasMatch() && identifier.match(column).hasMatch())
-                         columns->append({table, column});
-                 }
-             }});
+    c.defer(
+        QStringLiteral("SELECT TableName, NoColumn FROM DocumentNoTable WHERE :Code LIKE CodePattern"), q,
+        Connection::Deferred{false, nullptr, [columns](const QStringList &, const QVector<QVector<QVariant>> &rows) {
+                                 static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+                                 for (const QVector<QVariant> &row : rows) {
+                                     const QString table = row.value(0).toString().trimmed();
+                                     const QString column = row.value(1).toString().trimmed();
+                                     // The names go into a statement: only plain identifiers are taken.
+                                     if (identifier.match(table).hasMatch() && identifier.match(column).hasMatch())
+                                         columns->append({table, column});
+                                 }
+                             }});
 }
 
 // Whether any of the columns already holds the number: one statement for all.

@@ -39,9 +39,9 @@ public:
         bool fail = false;
     };
     struct Received {
-        bool ran = false;     // false: not reached, an earlier statement failed
-        QString error;        // the engine's text when it failed
-        bool notOne = false;  // refused by its exactly-one check
+        bool ran = false;    // false: not reached, an earlier statement failed
+        QString error;       // the engine's text when it failed
+        bool notOne = false; // refused by its exactly-one check
         QStringList names;
         QVector<QVector<QVariant>> rows;
         int affected = 0;

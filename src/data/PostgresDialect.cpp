@@ -460,10 +460,10 @@ public:
             if (statement.fail)
                 text = QByteArrayLiteral("SELECT CAST('frtrade: a failure made by a test' AS integer)");
             else
-                text = toNumbered(statement.exactlyOne ? exactlyOne(statement.sql, statement.returnsRows)
-                                                       : statement.sql,
-                                  nullptr)
-                           .toUtf8();
+                text =
+                    toNumbered(statement.exactlyOne ? exactlyOne(statement.sql, statement.returnsRows) : statement.sql,
+                               nullptr)
+                        .toUtf8();
             std::vector<QByteArray> texts;
             std::vector<const char *> values;
             if (!statement.fail) {
@@ -516,8 +516,7 @@ public:
             for (const Received &r : std::as_const(got))
                 if (!r.error.isEmpty())
                     return got;
-            throw DbError(sendFailure.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : sendFailure,
-                          first);
+            throw DbError(sendFailure.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : sendFailure, first);
         }
         return got;
     }
@@ -529,8 +528,9 @@ public:
     // output, which the server always computes.
     static QString exactlyOne(const QString &sql, bool returnsRows)
     {
-        const QString check = QStringLiteral("CAST(CASE WHEN count(*) = 1 THEN '1' ELSE '%1 ' || count(*) END AS integer)")
-                                  .arg(QLatin1String(RowsRefusedMarker));
+        const QString check =
+            QStringLiteral("CAST(CASE WHEN count(*) = 1 THEN '1' ELSE '%1 ' || count(*) END AS integer)")
+                .arg(QLatin1String(RowsRefusedMarker));
         if (!returnsRows)
             return QStringLiteral("WITH frtrade_w AS (%1 RETURNING 1) SELECT %2 FROM frtrade_w").arg(sql, check);
         return QStringLiteral("WITH frtrade_w AS (%1), frtrade_n AS (SELECT %2 AS one FROM frtrade_w) "
@@ -565,9 +565,9 @@ public:
             for (int row = 0; row < count; ++row) {
                 QVector<QVariant> values(columns);
                 for (int i = 0; i < columns; ++i)
-                    values[i] = PQgetisnull(result, row, i) ? QVariant(QMetaType(qtType(types[i])))
-                                                            : fromServerText(PQgetvalue(result, row, i),
-                                                                             PQgetlength(result, row, i), types[i]);
+                    values[i] = PQgetisnull(result, row, i)
+                                    ? QVariant(QMetaType(qtType(types[i])))
+                                    : fromServerText(PQgetvalue(result, row, i), PQgetlength(result, row, i), types[i]);
                 r->rows.append(std::move(values));
             }
             return;
@@ -576,7 +576,8 @@ public:
             r->ran = true;
             r->error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
             if (r->error.isEmpty())
-                r->error = QStringLiteral("The server answered %1").arg(QString::fromLatin1(PQresStatus(PQresultStatus(result))));
+                r->error = QStringLiteral("The server answered %1")
+                               .arg(QString::fromLatin1(PQresStatus(PQresultStatus(result))));
             r->notOne = r->error.contains(QLatin1String(RowsRefusedMarker));
             return;
         }

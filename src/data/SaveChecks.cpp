@@ -179,8 +179,7 @@ template <typename Value> bool periodLocked(int rows, Value value, const QDate &
             if (start.isNull() || stop.isNull())
                 continue;
             if (start.toDateTime().date() <= day && day <= stop.toDateTime().date())
-                return value(row, QStringLiteral("Lock%1").arg(i)).toString().trimmed().toUpper() ==
-                       QLatin1String("Y");
+                return value(row, QStringLiteral("Lock%1").arg(i)).toString().trimmed().toUpper() == QLatin1String("Y");
         }
     }
     return false;

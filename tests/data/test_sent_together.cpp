@@ -32,8 +32,8 @@ class TestSentTogether : public QObject {
 
     std::unique_ptr<DataSet> docs(const QString &no, UpdateSql::ReadBack readBack)
     {
-        auto q = std::make_unique<DataSet>(*m_db,
-                                           "select Id, No, Amount, Note, RowVersion from Doc where No = :No order by Id");
+        auto q = std::make_unique<DataSet>(
+            *m_db, "select Id, No, Amount, Note, RowVersion from Doc where No = :No order by Id");
         q->setUpdateSql(UpdateSql::forTable("Doc", {"Id", "No", "Amount", "Note"}, "Id", readBack));
         q->setParam("No", no);
         q->open();

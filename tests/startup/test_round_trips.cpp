@@ -44,17 +44,20 @@ const Bounds &bounds()
     return testsupport::onServer() ? OnServer : Embedded;
 }
 
-// A save on the server: its statements go together, so the round trips do
-// not grow with the lines. What is left: the checks before the transaction
-// (one question each), then inside it the reads whose answers the save goes
-// on with (period, number, the document's own checks, the ledger's
-// reads), the last of them carrying the writes, and the commit with what
-// still waits. On the embedded engine: statements.
+// A save on the server: the statements whose answers the save does not need
+// at once wait and go with the next one it needs, so writes, read-backs,
+// log lines and locks cost no round trip of their own. What is left: the
+// checks before the transaction (one round trip each), then inside it the
+// reads the save goes on with (periods, the number and its check, the
+// document's own checks, the ledger's reads, the last carrying the writes)
+// and the commit with what still waits. The receipt's are mostly its own
+// checks of each settled invoice, two reads per line before the question
+// and two again inside the transaction. On the embedded engine: statements.
 struct SaveBounds {
     long deposit, receipt, payment, certificate;
 };
-const SaveBounds SavesOnServer{11, 119, 20, 8};
-const SaveBounds SavesEmbedded{30, 250, 120, 20};
+const SaveBounds SavesOnServer{13, 216, 22, 5};
+const SaveBounds SavesEmbedded{26, 377, 88, 11};
 
 const SaveBounds &saveBounds()
 {
@@ -281,6 +284,7 @@ private slots:
             fillCertificate(*doc);
             return Save([doc] { return doc->save(); });
         });
+        signOff();
     }
 
     // Once a search has run, searching again shows its first page in a few
