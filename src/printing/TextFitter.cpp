@@ -43,9 +43,17 @@ const QFontMetricsF &TextFitter::metrics(const QFont &font) const
 
 QSizeF TextFitter::size(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7),
-                                                     flags & ~Qt::AlignVertical_Mask, text);
-    return {toMM(bounds.width()), toMM(bounds.height())};
+    SizeKey key{text, font, widthMM, flags & ~Qt::AlignVertical_Mask};
+    const auto found = m_sizes.constFind(key);
+    if (found != m_sizes.cend())
+        return *found;
+    const QRectF bounds =
+        metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7), key.flags, text);
+    if (m_sizes.size() >= 20000)
+        m_sizes.clear();
+    const QSizeF size(toMM(bounds.width()), toMM(bounds.height()));
+    m_sizes.insert(std::move(key), size);
+    return size;
 }
 
 qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, int flags) const
@@ -55,12 +63,21 @@ qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, 
 
 qreal TextFitter::width(const QString &text, const QFont &font) const
 {
+    // Kept with the sizes, under a width no box has.
+    SizeKey key{text, font, -1e9, 0};
+    const auto found = m_sizes.constFind(key);
+    if (found != m_sizes.cend())
+        return found->width();
     const QFontMetricsF &m = metrics(font);
-    if (!text.contains(u'\n'))
-        return toMM(m.horizontalAdvance(text));
     qreal widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = std::max(widest, m.horizontalAdvance(line));
+    if (!text.contains(u'\n'))
+        widest = m.horizontalAdvance(text);
+    else
+        for (const QString &line : text.split(u'\n'))
+            widest = std::max(widest, m.horizontalAdvance(line));
+    if (m_sizes.size() >= 20000)
+        m_sizes.clear();
+    m_sizes.insert(std::move(key), QSizeF(toMM(widest), 0));
     return toMM(widest);
 }
 

@@ -262,6 +262,7 @@ void TFrRc::AcNewExecute()
     m_docLength = dm.GetDocumentLength(m_document->kind().docCode);
     RxSUMTOTAL->setNumber(0.0);
     setDocumentControlsEnabled(false);
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(QString());
     m_document->QHD().edit();
     m_document->QHD().setValue(m_document->kind().date, QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -273,6 +274,7 @@ void TFrRc::FaGetDocNo1DocNoExit()
     QString number;
     if (!m_document || !takeTypedNumber(&number))
         return;
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(number);
     const SettlementKind &k = m_document->kind();
     data::DataSet &q = m_document->QHD();
