@@ -186,6 +186,7 @@ struct Connection::Prepared {
 
 Connection::~Connection()
 {
+    m_deferred.clear();
     m_prepared.clear(); // statements go before their database
 
     {
@@ -257,6 +258,7 @@ bool Connection::answers()
 void Connection::reopen()
 {
     m_prepared.clear();
+    m_deferred.clear();
     m_cursorConnection.reset();
     m_inTransaction = false;
     {
@@ -293,6 +295,8 @@ void Connection::throwFault(const QString &sql)
 
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
+    // The driver's own statements go after whatever waits to be sent.
+    sendDeferred();
     countStatement(sql);
     QStringList names;
     const QString positional = toPositional(sql, &names);
@@ -342,7 +346,185 @@ Connection::Prepared &Connection::prepared(const QString &sql)
 
 const QStringList &Connection::parameterNames(const QString &sql)
 {
-    return prepared(sql).names;
+    auto known = m_parameterNames.constFind(sql);
+    if (known == m_parameterNames.constEnd()) {
+        QStringList names;
+        toPositional(sql, &names);
+        known = m_parameterNames.insert(sql, names);
+    }
+    return known.value();
+}
+
+QVector<QVariant> Connection::valuesOf(const QString &sql, const Params &params)
+{
+    const QStringList &names = parameterNames(sql);
+    QVector<QVariant> values;
+    values.reserve(names.size());
+    for (const QString &name : names) {
+        const QVariant *value = params.find(name);
+        if (!value)
+            throw DbError(QStringLiteral("Parameter %1 has no value").arg(name), sql);
+        values.append(*value);
+    }
+    return values;
+}
+
+// ---- statements sent together ----------------------------------------------
+
+struct Connection::Queued {
+    OneExchangeReads::Sent sent;
+    Deferred what;
+    QString faultText; // the injected fault, when sent.fail
+};
+
+namespace {
+
+const OneExchangeReads *exchangerOf(const Dialect &dialect)
+{
+    return dynamic_cast<const OneExchangeReads *>(&dialect);
+}
+
+} // namespace
+
+bool Connection::sendsTogether() const
+{
+    return m_inTransaction && exchangerOf(*m_dialect);
+}
+
+int Connection::deferredCount() const
+{
+    return int(m_deferred.size());
+}
+
+void Connection::defer(const QString &sql, const Params &params)
+{
+    defer(sql, valuesOf(sql, params), Deferred());
+}
+
+void Connection::defer(const QString &sql, const Params &params, const Deferred &what)
+{
+    defer(sql, valuesOf(sql, params), what);
+}
+
+void Connection::defer(const QString &sql, const QVector<QVariant> &values, const Deferred &what)
+{
+    if (sendsTogether())
+        enqueue(sql, values, what);
+    else
+        runDeferredNow(sql, values, what);
+}
+
+void Connection::runDeferredNow(const QString &sql, const QVector<QVariant> &values, const Deferred &what)
+{
+    Prepared &entry = runPrepared(sql, values);
+    QSqlQuery &q = entry.query;
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    int touched = 0;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        const QList<bool> &dates = dateColumns(entry, rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            names.append(rec.fieldName(i));
+        while (q.next()) {
+            QVector<QVariant> row(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row[i] = m_dialect->fromEngine(q.value(i), dates.value(i));
+            rows.append(std::move(row));
+        }
+        touched = int(rows.size());
+    } else {
+        touched = q.numRowsAffected();
+    }
+    q.finish();
+    if (what.exactlyOne && touched != 1) {
+        if (what.refusal)
+            what.refusal();
+        throw DbError(QStringLiteral("%1 rows where exactly one was expected").arg(touched), sql);
+    }
+    if (what.answer)
+        what.answer(names, rows);
+}
+
+void Connection::enqueue(const QString &sql, const QVector<QVariant> &values, const Deferred &what)
+{
+    if (values.size() != parameterNames(sql).size())
+        throw DbError(QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(parameterNames(sql).size()),
+                      sql);
+    Queued item;
+    item.sent.sql = sql;
+    item.sent.values.reserve(values.size());
+    for (const QVariant &v : values)
+        item.sent.values.append(m_dialect->toEngine(withoutNul(v)));
+    item.sent.exactlyOne = what.exactlyOne;
+    item.sent.returnsRows = bool(what.answer);
+    item.what = what;
+    if (countDeferred()) {
+        item.sent.fail = true;
+        item.faultText = m_fault.text;
+        m_fault = Fault();
+    }
+    if (statementObserver())
+        statementObserver()(toPositional(sql, nullptr), QVariantList(item.sent.values.begin(), item.sent.values.end()));
+    m_deferred.push_back(std::move(item));
+}
+
+void Connection::sendDeferred()
+{
+    if (!m_deferred.empty())
+        exchange(QString(), {}, nullptr, nullptr, nullptr);
+}
+
+void Connection::exchange(const QString &sql, const QVector<QVariant> &values, QStringList *names,
+                          QVector<QVector<QVariant>> *rows, int *affected)
+{
+    std::vector<Queued> batch;
+    batch.swap(m_deferred);
+    QVector<OneExchangeReads::Sent> sent;
+    sent.reserve(int(batch.size()) + 1);
+    for (const Queued &item : batch)
+        sent.append(item.sent);
+    const bool last = !sql.isEmpty();
+    if (last) {
+        OneExchangeReads::Sent now;
+        now.sql = sql;
+        now.values.reserve(values.size());
+        for (const QVariant &v : values)
+            now.values.append(m_dialect->toEngine(withoutNul(v)));
+        sent.append(now);
+    }
+    const QVector<OneExchangeReads::Received> got = exchangerOf(*m_dialect)->exchange(*this, sent);
+    // Answers in the order the statements were written: the first failure
+    // is the one the program reports, as if each had run on its own.
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const Queued &item = batch[i];
+        const OneExchangeReads::Received &r = got[int(i)];
+        if (item.sent.fail)
+            throw DbError(item.faultText, item.sent.sql);
+        if (!r.error.isEmpty() || !r.ran) {
+            if (r.notOne && item.what.refusal)
+                item.what.refusal();
+            throw DbError(r.error.isEmpty() ? QStringLiteral("The statement was not run") : r.error, item.sent.sql);
+        }
+        if (item.what.exactlyOne && item.sent.returnsRows && r.rows.size() != 1) {
+            if (item.what.refusal)
+                item.what.refusal();
+            throw DbError(QStringLiteral("%1 rows where exactly one was expected").arg(r.rows.size()), item.sent.sql);
+        }
+        if (item.what.answer)
+            item.what.answer(r.names, r.rows);
+    }
+    if (!last)
+        return;
+    const OneExchangeReads::Received &r = got.last();
+    if (!r.error.isEmpty() || !r.ran)
+        throw DbError(r.error.isEmpty() ? QStringLiteral("The statement was not run") : r.error, sql);
+    if (names)
+        *names += r.names;
+    if (rows)
+        *rows += r.rows;
+    if (affected)
+        *affected = r.affected;
 }
 
 Connection::Prepared &Connection::execPrepared(Prepared &entry, const QString &sql)
@@ -408,6 +590,14 @@ void Connection::readFirst(Prepared &entry, QStringList *names, QVector<QVariant
 
 int Connection::execute(const QString &sql, const Params &params)
 {
+    if (sendsTogether()) {
+        countStatement(sql);
+        const QVector<QVariant> values = valuesOf(sql, params);
+        observeWhole(sql, params, *m_dialect);
+        int affected = 0;
+        exchange(sql, values, nullptr, nullptr, &affected);
+        return affected;
+    }
     QSqlQuery &q = runPrepared(sql, params).query;
     const int affected = q.numRowsAffected();
     q.finish();
@@ -416,6 +606,14 @@ int Connection::execute(const QString &sql, const Params &params)
 
 int Connection::executeValues(const QString &sql, const QVector<QVariant> &values)
 {
+    if (sendsTogether()) {
+        int affected = 0;
+        countStatement(sql);
+        if (statementObserver())
+            statementObserver()(toPositional(sql, nullptr), QVariantList(values.begin(), values.end()));
+        exchange(sql, values, nullptr, nullptr, &affected);
+        return affected;
+    }
     QSqlQuery &q = runPrepared(sql, values).query;
     const int affected = q.numRowsAffected();
     q.finish();
@@ -427,9 +625,7 @@ QVariant Connection::scalar(const QString &sql, const Params &params)
     if (const auto *whole = dynamic_cast<const OneExchangeReads *>(m_dialect.get())) {
         QStringList names;
         QVector<QVector<QVariant>> rows;
-        countStatement(sql);
-        observeWhole(sql, params, *m_dialect);
-        whole->readAll(*this, sql, params, &names, &rows);
+        readWhole(*whole, sql, params, &names, &rows);
         return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
     }
     Prepared &entry = runPrepared(sql, params);
@@ -446,9 +642,7 @@ bool Connection::readRow(const QString &sql, const Params &params, QStringList *
     if (const auto *whole = dynamic_cast<const OneExchangeReads *>(m_dialect.get())) {
         QStringList columns;
         QVector<QVector<QVariant>> rows;
-        countStatement(sql);
-        observeWhole(sql, params, *m_dialect);
-        whole->readAll(*this, sql, params, &columns, &rows);
+        readWhole(*whole, sql, params, &columns, &rows);
         if (rows.isEmpty())
             return false;
         *names += columns;
@@ -464,9 +658,54 @@ bool Connection::readRow(const QString &sql, const Params &params, QStringList *
     return found;
 }
 
+void Connection::readWhole(const OneExchangeReads &whole, const QString &sql, const Params &params, QStringList *names,
+                           QVector<QVector<QVariant>> *rows)
+{
+    countStatement(sql);
+    observeWhole(sql, params, *m_dialect);
+    if (sendsTogether())
+        exchange(sql, valuesOf(sql, params), names, rows, nullptr);
+    else
+        whole.readAll(*this, sql, params, names, rows);
+}
+
+void Connection::readAll(const QString &sql, const Params &params, QStringList *names, QVector<QVector<QVariant>> *rows)
+{
+    if (const auto *whole = exchangerOf(*m_dialect)) {
+        readWhole(*whole, sql, params, names, rows);
+        return;
+    }
+    Prepared &entry = runPrepared(sql, params);
+    QSqlQuery &q = entry.query;
+    const QSqlRecord rec = q.record();
+    const QList<bool> &dates = dateColumns(entry, rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        names->append(rec.fieldName(i));
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = m_dialect->fromEngine(q.value(i), dates.value(i));
+        rows->append(std::move(row));
+    }
+    q.finish();
+}
+
 int Connection::readRows(const QString &sql, const QVector<QVariant> &values, QStringList *names,
                          QVector<QVariant> *first)
 {
+    if (sendsTogether()) {
+        countStatement(sql);
+        if (statementObserver())
+            statementObserver()(toPositional(sql, nullptr), QVariantList(values.begin(), values.end()));
+        QStringList columns;
+        QVector<QVector<QVariant>> rows;
+        exchange(sql, values, &columns, &rows, nullptr);
+        if (!rows.isEmpty()) {
+            *names += columns;
+            *first += rows.first();
+        }
+        return int(rows.size());
+    }
     Prepared &entry = runPrepared(sql, values);
     QSqlQuery &q = entry.query;
     int count = 0;
@@ -528,8 +767,16 @@ void Connection::startTransaction()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("A transaction is already active on %1").arg(m_alias));
-    m_dialect->beginTransaction(*this);
+    // Open from here on: where statements are sent together, the BEGIN
+    // itself waits for the transaction's first exchange.
     m_inTransaction = true;
+    try {
+        m_dialect->beginTransaction(*this);
+    } catch (...) {
+        m_inTransaction = false;
+        m_deferred.clear();
+        throw;
+    }
 }
 
 void Connection::commit()
@@ -538,12 +785,16 @@ void Connection::commit()
         m_fault.failCommit = false;
         throw DbError(m_fault.text, QStringLiteral("COMMIT"));
     }
+    // Where statements are sent together, the ones still waiting go with
+    // the COMMIT: the engine runs none of what follows a failed one, the
+    // COMMIT included, and the transaction is rolled back by the caller.
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
+    m_deferred.clear(); // never sent: nothing of them reached the engine
     if (!m_inTransaction)
         return;
     m_inTransaction = false;

@@ -12,8 +12,11 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace data {
+
+class OneExchangeReads;
 
 // Where a database lives. The embedded engine keeps one SQLite file per
 // database; a server engine names host, database and login.
@@ -95,7 +98,7 @@ public:
     // false when there is none.
     bool readRow(const QString &sql, const Params &params, QStringList *names, QVector<QVariant> *values);
     // The ":Name" parameters of a statement in the order of their places (a
-    // name used twice is listed twice), from its prepared form.
+    // name used twice is listed twice).
     const QStringList &parameterNames(const QString &sql);
     // execute() with the values given in the order of parameterNames(sql):
     // a data set writing many rows resolves the names once, not per row.
@@ -104,6 +107,45 @@ public:
     // values as for executeValues(): reads every row it returns, gives the
     // first as names and values (dates as dates) and returns the count.
     int readRows(const QString &sql, const QVector<QVariant> &values, QStringList *names, QVector<QVariant> *first);
+    // Every row of a select (dates as dates), with its column names; reads
+    // the whole result at once.
+    void readAll(const QString &sql, const Params &params, QStringList *names, QVector<QVector<QVariant>> *rows);
+
+    // ---- statements sent together ------------------------------------------
+    // A statement whose answer its caller does not need at once (a write
+    // checked only for the rows it touched, a log line, the read-back of a
+    // written row). On an engine far from the desk (sendsTogether()) and
+    // while a transaction is open, it waits and goes to the engine with the
+    // next statement whose answer is needed, or with the commit, all in one
+    // exchange; elsewhere it runs at once. Either way its check runs, and
+    // its answer is given, in the order of the statements: a deferred
+    // statement that fails, or is refused by its check, fails the statement
+    // that sent it along (the next read, or the commit) with its own error,
+    // and nothing after it in the exchange takes effect.
+    using Answer = std::function<void(const QStringList &names, const QVector<QVector<QVariant>> &rows)>;
+    struct Deferred {
+        // The statement must touch (a write) or return (with an answer:
+        // a select, a write with RETURNING) exactly one row; the engine
+        // itself checks it, so a refused one ends the transaction's work.
+        // refusal then throws the caller's error.
+        bool exactlyOne = false;
+        std::function<void()> refusal;
+        // Gets the rows the statement returned once it ran.
+        Answer answer;
+    };
+    // Values in the order of parameterNames(sql).
+    void defer(const QString &sql, const QVector<QVariant> &values, const Deferred &what);
+    void defer(const QString &sql, const Params &params, const Deferred &what);
+    // A write without check or answer.
+    void defer(const QString &sql, const Params &params);
+    // Whether deferred statements wait for the next exchange here (an
+    // engine reached over the network, inside a transaction).
+    bool sendsTogether() const;
+    // Sends whatever deferred statements wait, and checks them.
+    void sendDeferred();
+    // Deferred statements waiting to be sent.
+    int deferredCount() const;
+
     // Prepares and executes a statement with ":Name" parameters bound from params;
     // a statement without parameters (transaction control, schema changes)
     // is executed as it stands. Throws DbError with the engine's text on failure.
@@ -156,6 +198,30 @@ private:
         if (++m_statementsRun == m_fault.failStatement)
             throwFault(sql);
     }
+    // Counts a statement that goes to the engine later: true when the
+    // injected fault is its turn (the fault is then used up; the statement
+    // fails where the engine would have answered it).
+    bool countDeferred()
+    {
+        if (++m_statementsRun != m_fault.failStatement)
+            return false;
+        m_fault.failStatement = 0;
+        return true;
+    }
+    struct Queued;
+    // Runs a statement at once with the checks and answer of a deferred one.
+    void runDeferredNow(const QString &sql, const QVector<QVariant> &values, const Deferred &what);
+    // Queues a statement for the next exchange (values as bound).
+    void enqueue(const QString &sql, const QVector<QVariant> &values, const Deferred &what);
+    // Sends the waiting statements and then `last` (whose answer the caller
+    // needs) in one exchange; fills names, rows and the rows affected of last.
+    void exchange(const QString &sql, const QVector<QVariant> &values, QStringList *names,
+                  QVector<QVector<QVariant>> *rows, int *affected);
+    // A select read whole through the dialect, with what waits to be sent.
+    void readWhole(const OneExchangeReads &whole, const QString &sql, const Params &params, QStringList *names,
+                   QVector<QVector<QVariant>> *rows);
+    // The values of a statement's ":Name" parameters in the order of their places.
+    QVector<QVariant> valuesOf(const QString &sql, const Params &params);
     [[noreturn]] void throwFault(const QString &sql);
     struct Prepared;
     // The prepared statement of that text, prepared on first use.
@@ -170,6 +236,8 @@ private:
     // The first row of an executed prepared statement, dates as dates.
     void readFirst(Prepared &entry, QStringList *names, QVector<QVariant> *values);
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    QHash<QString, QStringList> m_parameterNames;
+    std::vector<Queued> m_deferred;
     QString m_alias;
     ConnectionSettings m_settings;
     QString m_qtName;

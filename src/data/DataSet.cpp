@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 
+#include <QPointer>
 #include <QSqlRecord>
 
 namespace data {
@@ -79,6 +80,7 @@ void DataSet::open()
             for (int i = 0; i < fields.size(); ++i)
                 r.values[i] = connection().dialect().fromEngine(q.value(i), dates.value(i));
             r.original = r.values;
+            r.serial = ++m_lastSerial;
             rows.append(std::move(r));
         }
     }
@@ -209,11 +211,7 @@ int DataSet::append()
 {
     const int row = recordCount();
     beginInsertRows({}, row, row);
-    Row r;
-    r.values.resize(m_fields.size());
-    r.original = r.values;
-    r.state = Inserted;
-    m_rows.append(r);
+    m_rows.append(newRow());
     m_visible.append(int(m_rows.size()) - 1);
     endInsertRows();
     setCurrentRow(row);
@@ -225,11 +223,7 @@ int DataSet::insert(int row)
     if (row < 0 || row >= recordCount())
         return append();
     beginInsertRows({}, row, row);
-    Row r;
-    r.values.resize(m_fields.size());
-    r.original = r.values;
-    r.state = Inserted;
-    m_rows.insert(m_visible[row], r);
+    m_rows.insert(m_visible[row], newRow());
     rebuildVisible();
     endInsertRows();
     m_current = -1; // the row under the old index moved down
@@ -329,80 +323,95 @@ int DataSet::keyIndex() const
     return m_update.key.isEmpty() ? -1 : fieldIndex(m_update.key);
 }
 
-bool DataSet::readCurrent(const QVariant &key, QVector<QVariant> *values, QStringList *names) const
+DataSet::Row DataSet::newRow()
 {
-    Params p;
-    p.set(QStringLiteral("OLD_") + m_update.key, key);
-    return connection().readRow(m_update.refreshSql, p, names, values);
+    Row r;
+    r.values.resize(m_fields.size());
+    r.original = r.values;
+    r.state = Inserted;
+    r.serial = ++m_lastSerial;
+    return r;
 }
 
-void DataSet::readBack(Row &row, const QVariant &key) const
+std::function<void(const QStringList &, const QVector<QVector<QVariant>> &)> DataSet::readBackInto(const Row &row)
 {
-    row.stored = row.values;
-    if (m_update.refreshSql.isEmpty() || keyIndex() < 0)
-        return;
-    QVector<QVariant> now;
-    QStringList names;
-    if (!readCurrent(key, &now, &names))
-        throw ConcurrencyError(m_update.refreshSql);
-    for (int i = 0; i < names.size(); ++i) {
-        const int f = fieldIndex(names[i]);
-        if (f >= 0)
-            row.stored[f] = now[i];
-    }
+    const quint64 serial = row.serial;
+    QPointer<DataSet> self(this);
+    return [self, serial](const QStringList &names, const QVector<QVector<QVariant>> &rows) {
+        if (!self || rows.isEmpty())
+            return;
+        for (Row &r : self->m_rows) {
+            if (r.serial != serial)
+                continue;
+            if (r.stored.isEmpty())
+                r.stored = r.values;
+            for (int i = 0; i < names.size(); ++i) {
+                const int f = self->fieldIndex(names[i]);
+                if (f >= 0)
+                    r.stored[f] = rows.first().value(i);
+            }
+            return;
+        }
+    };
 }
 
-int DataSet::writeReturning(const QString &sql, Row &row) const
-{
-    QStringList names;
-    QVector<QVariant> now;
-    const int rows = connection().readRows(sql, statementValues(sql, row), &names, &now);
-    row.stored = row.values;
-    for (int i = 0; i < names.size(); ++i) {
-        const int f = fieldIndex(names[i]);
-        if (f >= 0)
-            row.stored[f] = now[i];
-    }
-    return rows;
-}
-
+// Every write goes through Connection::defer: where statements travel
+// together it waits for the next exchange with the server, so the writes
+// of a whole document (and their read-backs, needed only when the caller
+// has committed) cost no exchange of their own. Each modify and delete
+// must touch exactly one row, which the engine checks in the statement.
 void DataSet::applyUpdates()
 {
     Connection &c = connection();
-    for (Row &r : m_rows)
-        r.stored.clear();
     const bool returning = !m_update.returning.isEmpty() && keyIndex() >= 0;
+    const bool readsBack = !m_update.refreshSql.isEmpty() && keyIndex() >= 0;
     const QString tail = QStringLiteral(" RETURNING ") + m_update.returning;
     const QString insertSql = returning ? m_update.insertSql + tail : m_update.insertSql;
     const QString modifySql = returning ? m_update.modifySql + tail : m_update.modifySql;
+    // The row just inserted, by the identity the engine gave it.
+    const QString insertedSql =
+        readsBack
+            ? QString(m_update.refreshSql)
+                  .replace(QStringLiteral(":OLD_") + m_update.key,
+                           QLatin1Char('(') + c.dialect().lastIdentitySql() + QLatin1Char(')'), Qt::CaseInsensitive)
+            : QString();
+    using Refusal = std::function<void()>;
+    const auto changed = [](const QString &sql) { return Refusal([sql] { throw ConcurrencyError(sql); }); };
+    const auto notWritten = [](const QString &sql) {
+        return Refusal([sql] { throw DbError(QStringLiteral("Insert wrote no row"), sql); });
+    };
+    for (Row &r : m_rows) {
+        r.stored.clear();
+        if (r.serial == 0)
+            r.serial = ++m_lastSerial;
+    }
     // Deletions first, so that a row deleted and re-inserted with the same
     // unique key does not collide with itself.
     for (const Row &r : std::as_const(m_rows)) {
-        if (r.state != Deleted)
-            continue;
-        if (c.executeValues(m_update.deleteSql, statementValues(m_update.deleteSql, r)) != 1)
-            throw ConcurrencyError(m_update.deleteSql);
+        if (r.state == Deleted)
+            c.defer(m_update.deleteSql, statementValues(m_update.deleteSql, r),
+                    Connection::Deferred{true, changed(m_update.deleteSql), nullptr});
     }
     for (Row &r : m_rows) {
-        if (r.state == Modified) {
-            if (returning) {
-                if (writeReturning(modifySql, r) != 1)
-                    throw ConcurrencyError(m_update.modifySql);
-                continue;
-            }
-            if (c.executeValues(modifySql, statementValues(modifySql, r)) != 1)
-                throw ConcurrencyError(m_update.modifySql);
-            readBack(r, keyIndex() >= 0 ? r.original[keyIndex()] : QVariant());
-        } else if (r.state == Inserted) {
-            if (returning) {
-                if (writeReturning(insertSql, r) != 1)
-                    throw DbError(QStringLiteral("Insert wrote no row"), m_update.insertSql);
-                continue;
-            }
-            if (c.executeValues(insertSql, statementValues(insertSql, r)) != 1)
-                throw DbError(QStringLiteral("Insert wrote no row"), m_update.insertSql);
-            readBack(r, keyIndex() >= 0 ? c.scalar(c.dialect().lastIdentitySql()) : QVariant());
+        if (r.state != Modified && r.state != Inserted)
+            continue;
+        r.stored = r.values;
+        const bool modified = r.state == Modified;
+        const QString &sql = modified ? modifySql : insertSql;
+        const auto refusal = modified ? changed(m_update.modifySql) : notWritten(m_update.insertSql);
+        if (returning) {
+            c.defer(sql, statementValues(sql, r), Connection::Deferred{true, refusal, readBackInto(r)});
+            continue;
         }
+        c.defer(sql, statementValues(sql, r), Connection::Deferred{true, refusal, nullptr});
+        if (!readsBack)
+            continue;
+        if (modified)
+            c.defer(m_update.refreshSql, QVector<QVariant>{r.original[keyIndex()]},
+                    Connection::Deferred{true, changed(m_update.refreshSql), readBackInto(r)});
+        else
+            c.defer(insertedSql, QVector<QVariant>{},
+                    Connection::Deferred{true, changed(m_update.refreshSql), readBackInto(r)});
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace data {
 
@@ -70,6 +71,9 @@ private:
         QVector<QVariant> original;
         QVector<QVariant> stored; // as read back by applyUpdates(); empty otherwise
         RowState state = Unchanged;
+        // Names the row while its read-back is on the way (the row may move
+        // in the set meanwhile).
+        quint64 serial = 0;
     };
 
 public:
@@ -176,12 +180,10 @@ private:
     // statements, in the order of their places: ":<column>" is the column's
     // value, ":OLD_<column>" its value as read.
     QVector<QVariant> statementValues(const QString &sql, const Row &row) const;
-    // Runs a write that returns the row written; the row takes what came back.
-    int writeReturning(const QString &sql, Row &row) const;
-    // The row as it now stands in the table, by its key; false when gone.
-    bool readCurrent(const QVariant &key, QVector<QVariant> *values, QStringList *names) const;
-    void readBack(Row &row, const QVariant &key) const;
+    // The read-back of a written row: what comes back becomes its stored values.
+    std::function<void(const QStringList &, const QVector<QVector<QVariant>> &)> readBackInto(const Row &row);
     int keyIndex() const;
+    Row newRow();
 
     mutable Connection *m_connection;
     QString m_alias;
@@ -193,6 +195,7 @@ private:
     QVector<int> m_visible; // indexes into m_rows of live rows
     int m_current = -1;
     bool m_open = false;
+    quint64 m_lastSerial = 0;
     // Per update statement: for each parameter place, the index of the value
     // it takes (field i: i; its value as read: fieldCount + i; none: -1).
     mutable QHash<QString, QVector<int>> m_bindings;

@@ -75,12 +75,16 @@ std::vector<Row> readOne(Connection &c, const QString &sql, const Params &params
     return rows;
 }
 
+// Every row of a select, in one exchange with the engine.
 std::vector<Row> readAll(Connection &c, const QString &sql, const Params &params)
 {
+    QStringList names;
+    QVector<QVector<QVariant>> values;
+    c.readAll(sql, params, &names, &values);
     std::vector<Row> rows;
-    QSqlQuery q = c.run(sql, params);
-    while (q.next())
-        rows.emplace_back(q);
+    rows.reserve(values.size());
+    for (const QVector<QVariant> &row : std::as_const(values))
+        rows.emplace_back(names, row);
     return rows;
 }
 
@@ -125,10 +129,10 @@ public:
         Params p;
         p.set(QStringLiteral("Id"), m_docId);
         p.set(QStringLiteral("Code"), m_docCode);
-        m_c.execute(QStringLiteral("DELETE FROM GLDt WHERE GLHd IN (SELECT Id FROM GLHd "
-                                   "WHERE GLFromDocId = :Id AND GLFromDocCode = :Code)"),
-                    p);
-        m_c.execute(QStringLiteral("DELETE FROM GLHd WHERE GLFromDocId = :Id AND GLFromDocCode = :Code"), p);
+        m_c.defer(QStringLiteral("DELETE FROM GLDt WHERE GLHd IN (SELECT Id FROM GLHd "
+                                 "WHERE GLFromDocId = :Id AND GLFromDocCode = :Code)"),
+                  p);
+        m_c.defer(QStringLiteral("DELETE FROM GLHd WHERE GLFromDocId = :Id AND GLFromDocCode = :Code"), p);
     }
 
     void write(int userId)
@@ -138,6 +142,7 @@ public:
             return;
         std::vector<Account> accounts;
         qint64 debit = 0, credit = 0;
+        readAccounts();
         for (const VoucherLine &l : m_lines) {
             accounts.push_back(resolve(l));
             if (l.amount > 0)
@@ -158,17 +163,20 @@ public:
         h.set(QStringLiteral("Total"), double(debit) / 100.0);
         h.set(QStringLiteral("UserId"), userId);
         h.set(QStringLiteral("Now"), QDateTime::currentDateTime());
-        m_c.execute(QStringLiteral("INSERT INTO GLHd (GLNo, GLDate, GLFromDocId, GLFromDocNo, GLFromDocCode, "
-                                   "Description, TotalDebit, TotalCredit, CreateUser, CreateDate, Posted) "
-                                   "VALUES (:GLNo, :GLDate, :DocId, :DocNo, :DocCode, :Description, :Total, "
-                                   ":Total, :UserId, :Now, 'N')"),
-                    h);
-        const int hdId = m_c.scalar(m_c.dialect().lastIdentitySql()).toInt();
+        m_c.defer(QStringLiteral("INSERT INTO GLHd (GLNo, GLDate, GLFromDocId, GLFromDocNo, GLFromDocCode, "
+                                 "Description, TotalDebit, TotalCredit, CreateUser, CreateDate, Posted) "
+                                 "VALUES (:GLNo, :GLDate, :DocId, :DocNo, :DocCode, :Description, :Total, "
+                                 ":Total, :UserId, :Now, 'N')"),
+                  h);
 
+        // Each line finds its voucher by the document (the only voucher of
+        // it, the earlier ones removed above), so the lines need not wait
+        // for the voucher's identity and go with it in one exchange.
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
             const VoucherLine &l = m_lines[i];
             Params d;
-            d.set(QStringLiteral("GLHd"), hdId);
+            d.set(QStringLiteral("DocId"), m_docId);
+            d.set(QStringLiteral("DocCode"), m_docCode);
             d.set(QStringLiteral("RecNo"), int(i + 1));
             d.set(QStringLiteral("GLAccount"), accounts[i].id);
             d.set(QStringLiteral("AccountCode"), accounts[i].code);
@@ -178,11 +186,12 @@ public:
             d.set(QStringLiteral("Credit"), l.amount < 0 ? double(-l.amount) / 100.0 : 0.0);
             d.set(QStringLiteral("Department"), l.department);
             d.set(QStringLiteral("Project"), l.project);
-            m_c.execute(QStringLiteral("INSERT INTO GLDt (GLHd, RecNo, GLAccount, AccountCode, AccountName, "
-                                       "Description, Debit, Credit, Department, Project) VALUES (:GLHd, :RecNo, "
-                                       ":GLAccount, :AccountCode, :AccountName, :Description, :Debit, :Credit, "
-                                       ":Department, :Project)"),
-                        d);
+            m_c.defer(QStringLiteral("INSERT INTO GLDt (GLHd, RecNo, GLAccount, AccountCode, AccountName, "
+                                     "Description, Debit, Credit, Department, Project) SELECT Id, :RecNo, "
+                                     ":GLAccount, :AccountCode, :AccountName, :Description, :Debit, :Credit, "
+                                     ":Department, :Project FROM GLHd WHERE GLFromDocId = :DocId AND "
+                                     "GLFromDocCode = :DocCode"),
+                      d, Connection::Deferred{true, nullptr, nullptr});
         }
     }
 
@@ -208,31 +217,62 @@ private:
         return account;
     }
 
+    // Every account the voucher may need, in one exchange: the posting
+    // set-up of the document code (each role's account code) and the chart
+    // rows of those codes and of the lines' own codes. Codes compare without
+    // regard to case, as the columns do.
+    void readAccounts()
+    {
+        m_roleCodes.clear();
+        m_chart.clear();
+        Params p;
+        p.set(QStringLiteral("DocCode"), m_docCode);
+        QStringList own;
+        for (const VoucherLine &l : m_lines) {
+            if (l.accountOverride.isEmpty() || own.contains(l.accountOverride, Qt::CaseInsensitive))
+                continue;
+            own.append(l.accountOverride);
+            p.set(QStringLiteral("Own%1").arg(own.size()), l.accountOverride);
+        }
+        m_c.defer(
+            QStringLiteral("SELECT Role, AccountCode FROM GLPostingAccount WHERE DocCode = :DocCode"), p,
+            Connection::Deferred{false, nullptr, [this](const QStringList &, const QVector<QVector<QVariant>> &rows) {
+                                     for (const QVector<QVariant> &row : rows) {
+                                         const QString role = row.value(0).toString().toCaseFolded();
+                                         if (!m_roleCodes.contains(role))
+                                             m_roleCodes.insert(role, row.value(1).toString().trimmed());
+                                     }
+                                 }});
+        QString sql = QStringLiteral("SELECT Id, Code, Name FROM GLAccount WHERE Code IN (SELECT AccountCode "
+                                     "FROM GLPostingAccount WHERE DocCode = :DocCode) OR Code IN (SELECT "
+                                     "trim(AccountCode) FROM GLPostingAccount WHERE DocCode = :DocCode)");
+        for (int i = 1; i <= own.size(); ++i)
+            sql += QStringLiteral(" OR Code = :Own%1").arg(i);
+        QStringList names;
+        QVector<QVector<QVariant>> rows;
+        m_c.readAll(sql, p, &names, &rows);
+        for (const QVector<QVariant> &row : std::as_const(rows)) {
+            const QString code = row.value(1).toString().toCaseFolded();
+            if (!m_chart.contains(code))
+                m_chart.insert(code, {row.value(0).toInt(), row.value(1).toString(), row.value(2).toString()});
+        }
+    }
+
     Account lookUp(const VoucherLine &l)
     {
         QString code = l.accountOverride;
         if (code.isEmpty()) {
-            Params p;
-            p.set(QStringLiteral("DocCode"), m_docCode);
-            p.set(QStringLiteral("Role"), l.role);
-            code = m_c.scalar(QStringLiteral("SELECT AccountCode FROM GLPostingAccount "
-                                             "WHERE DocCode = :DocCode AND Role = :Role"),
-                              p)
-                       .toString()
-                       .trimmed();
+            code = m_roleCodes.value(l.role.toCaseFolded());
             if (code.isEmpty())
                 throw DbError(QStringLiteral("ยังไม่ได้กำหนดรหัสบัญชีสำหรับผ่านรายการ เอกสาร %1 รายการ %2 "
                                              "(posting account set-up missing: %1 %2)")
                                   .arg(m_docCode, l.role));
         }
-        Params a;
-        a.set(QStringLiteral("Code"), code);
-        QStringList names;
-        QVector<QVariant> row;
-        if (!m_c.readRow(QStringLiteral("SELECT Id, Code, Name FROM GLAccount WHERE Code = :Code"), a, &names, &row))
+        const auto found = m_chart.constFind(code.toCaseFolded());
+        if (found == m_chart.constEnd())
             throw DbError(QStringLiteral("ไม่พบรหัสบัญชี %1 ในผังบัญชี (account %1 of %2 %3 not in the chart)")
                               .arg(code, m_docCode, l.role));
-        return {row[0].toInt(), row[1].toString(), row[2].toString()};
+        return found.value();
     }
 
     Connection &m_c;
@@ -240,6 +280,8 @@ private:
     int m_docId;
     std::vector<VoucherLine> m_lines;
     QHash<QString, Account> m_resolved;
+    QHash<QString, QString> m_roleCodes; // role (case-folded) -> account code
+    QHash<QString, Account> m_chart;     // account code (case-folded) -> account
 };
 
 Params docParams(Params &p)
@@ -363,14 +405,18 @@ void postSettlement(Connection &c, Params &p, bool receipt)
                   "UNION ALL SELECT F.Id, F.PDDoctype, F.PDDocId, F.PDDocAmount, P.PreNo, P.PreExchange, "
                   "-P.PreAmount, -P.PreBahtAmount FROM FrPDDT F JOIN FrPrePaid P ON P.Id = F.PDDocId "
                   "WHERE F.FrPDHD = :Id AND upper(F.PDDoctype) = 'D'");
-    // Every live line (of any receipt or payment) that settles a document.
+    // Every live line (of any receipt or payment) that settles a document
+    // this one settles, read at once and kept by the document's type and Id.
     const QString liveLines =
-        receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount FROM FrRcDt F JOIN FrRCHD H ON H.Id "
-                                 "= F.FrRcHD WHERE upper(F.RcDoctype) = :Type AND F.RcDocId = "
-                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'")
-                : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount FROM FrPDDT F JOIN FrPDHD H ON H.Id "
-                                 "= F.FrPDHD WHERE upper(F.PDDoctype) = :Type AND F.PDDocId = "
-                                 ":Doc AND COALESCE(H.Delflag, 'N') <> 'Y'");
+        receipt ? QStringLiteral("SELECT F.Id LineId, F.RcDocAmount Amount, upper(F.RcDoctype) DocType, F.RcDocId "
+                                 "DocId FROM FrRcDt F JOIN FrRCHD H ON H.Id = F.FrRcHD WHERE F.RcDocId IN (SELECT "
+                                 "RcDocId FROM FrRcDt WHERE FrRcHD = :Id) AND COALESCE(H.Delflag, 'N') <> 'Y'")
+                : QStringLiteral("SELECT F.Id LineId, F.PDDocAmount Amount, upper(F.PDDoctype) DocType, F.PDDocId "
+                                 "DocId FROM FrPDDT F JOIN FrPDHD H ON H.Id = F.FrPDHD WHERE F.PDDocId IN (SELECT "
+                                 "PDDocId FROM FrPDDT WHERE FrPDHD = :Id) AND COALESCE(H.Delflag, 'N') <> 'Y'");
+    QHash<QPair<QString, int>, std::vector<Row>> liveByDocument;
+    for (Row &o : readAll(c, liveLines, q))
+        liveByDocument[{o["DocType"].toString().trimmed(), o["DocId"].toInt()}].push_back(std::move(o));
     for (const Row &l : readAll(c, lines, q)) {
         const QString type = l["DocType"].toString().trimmed().toUpper();
         const bool deposit = type == QLatin1String("P") || type == QLatin1String("D");
@@ -382,10 +428,7 @@ void postSettlement(Connection &c, Params &p, bool receipt)
         // several do together) takes what is left of the baht booked for
         // it, so the debtor or creditor is cleared to the satang; the rest
         // of the difference is exchange gain or loss.
-        Params lp;
-        lp.set(QStringLiteral("Type"), type);
-        lp.set(QStringLiteral("Doc"), l["DocId"]);
-        const auto live = readAll(c, liveLines, lp);
+        const std::vector<Row> &live = liveByDocument[{type, l["DocId"].toInt()}];
         qint64 liveSum = 0, othersBaht = 0;
         int newest = 0;
         for (const Row &o : live) {

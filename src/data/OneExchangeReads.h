@@ -25,6 +25,32 @@ public:
     // Throws DbError with the engine's text on failure.
     virtual void readAll(Connection &c, const QString &sql, const Params &params, QStringList *names,
                          QVector<QVector<QVariant>> *rows) const = 0;
+
+    // One statement of an exchange: the program's text (":Name" markers),
+    // its values in the order of their places, already in the engine's form.
+    struct Sent {
+        QString sql;
+        QVector<QVariant> values;
+        // The engine refuses the statement unless it touches (or, with
+        // returnsRows, returns) exactly one row.
+        bool exactlyOne = false;
+        bool returnsRows = false;
+        // Made to fail by a test (Connection::injectFault).
+        bool fail = false;
+    };
+    struct Received {
+        bool ran = false;    // false: not reached, an earlier statement failed
+        QString error;       // the engine's text when it failed
+        bool notOne = false; // refused by its exactly-one check
+        QStringList names;
+        QVector<QVector<QVariant>> rows;
+        int affected = 0;
+    };
+    // Sends every statement and a single synchronisation together, as one
+    // exchange, and reads every answer. The engine runs them in order; once
+    // one fails, the rest are not run. Throws DbError when the exchange
+    // itself fails (a lost connection).
+    virtual QVector<Received> exchange(Connection &c, const QVector<Sent> &statements) const = 0;
 };
 
 } // namespace data

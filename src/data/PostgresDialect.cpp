@@ -114,6 +114,16 @@ QString firstLine(const QString &text)
     return end < 0 ? t : t.left(end).trimmed();
 }
 
+// The server connection under the driver's connection.
+PGconn *serverConnection(Connection &c, const QString &sql)
+{
+    const QVariant handle = c.database().driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw DbError(QStringLiteral("The connection is not a PostgreSQL connection"), sql);
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 // A parameter value as the server reads it in text form.
 QByteArray parameterText(const QVariant &v)
 {
@@ -337,7 +347,8 @@ public:
 
     QString configTable(const QString &table) const override { return QStringLiteral("QLM_CONFIG.") + table; }
 
-    void beginTransaction(Connection &c) const override { c.execute(QStringLiteral("BEGIN")); }
+    // The BEGIN goes to the server with the transaction's first exchange.
+    void beginTransaction(Connection &c) const override { c.defer(QStringLiteral("BEGIN"), Params()); }
 
     // Every later statement of the session runs in a read-only transaction
     // of its own, so a write is refused.
@@ -379,11 +390,7 @@ public:
             texts.push_back(v.isNull() ? QByteArray() : parameterText(v));
             values.push_back(v.isNull() ? nullptr : texts.back().constData());
         }
-        const QVariant handle = c.database().driver()->handle();
-        if (!handle.isValid() ||
-            (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-            throw DbError(QStringLiteral("The connection is not a PostgreSQL connection"), sql);
-        PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+        PGconn *pg = serverConnection(c, sql);
         if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) {
             // The driver is still reading another result row by row; only
             // the driver may end that read (the rest of it is lost, as for
@@ -425,6 +432,156 @@ public:
             rows->append(std::move(row));
         }
         PQclear(result);
+    }
+
+    // In the protocol's pipeline: every statement goes out with its values
+    // (parse, bind, execute each), then one synchronisation, in one write;
+    // the answers come back in order. A statement that must touch exactly
+    // one row is wrapped so that the server itself fails it otherwise, and
+    // a failure makes the server skip the rest up to the synchronisation,
+    // so a COMMIT sent along never follows a failed or refused write.
+    QVector<Received> exchange(Connection &c, const QVector<Sent> &statements) const override
+    {
+        const QString first = statements.isEmpty() ? QString() : statements.first().sql;
+        PGconn *pg = serverConnection(c, first);
+        if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) {
+            // The driver is still reading a result row by row: a statement
+            // of its own makes it drop the rest, as any statement would.
+            QSqlQuery q(c.database());
+            q.exec(QStringLiteral("SELECT 1"));
+        }
+        if (!PQenterPipelineMode(pg))
+            throw DbError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), first);
+        QVector<Received> got(statements.size());
+        int sent = 0;
+        QString sendFailure;
+        for (const Sent &statement : statements) {
+            QByteArray text;
+            if (statement.fail)
+                text = QByteArrayLiteral("SELECT CAST('frtrade: a failure made by a test' AS integer)");
+            else
+                text =
+                    toNumbered(statement.exactlyOne ? exactlyOne(statement.sql, statement.returnsRows) : statement.sql,
+                               nullptr)
+                        .toUtf8();
+            std::vector<QByteArray> texts;
+            std::vector<const char *> values;
+            if (!statement.fail) {
+                texts.reserve(statement.values.size());
+                for (const QVariant &v : statement.values) {
+                    texts.push_back(v.isNull() ? QByteArray() : parameterText(v));
+                    values.push_back(v.isNull() ? nullptr : texts.back().constData());
+                }
+            }
+            if (!PQsendQueryParams(pg, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
+                                   0)) {
+                sendFailure = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+                break;
+            }
+            ++sent;
+        }
+        if (sendFailure.isEmpty() && !PQpipelineSync(pg))
+            sendFailure = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        if (!sendFailure.isEmpty() && sent == 0) {
+            PQexitPipelineMode(pg);
+            throw DbError(sendFailure, first);
+        }
+        bool lost = !sendFailure.isEmpty();
+        for (int i = 0; i < sent; ++i) {
+            Received &r = got[i];
+            bool any = false;
+            while (PGresult *result = PQgetResult(pg)) {
+                any = true;
+                readAnswer(result, &r);
+                PQclear(result);
+            }
+            if (!any)
+                lost = true;
+        }
+        if (!lost) {
+            // The synchronisation's own answer ends the exchange.
+            PGresult *sync = PQgetResult(pg);
+            lost = !sync || PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
+            PQclear(sync);
+        }
+        // Answers left unread (a connection that broke mid-way) are read
+        // away, so the driver finds the connection as it left it.
+        for (int tries = 0; !PQexitPipelineMode(pg) && tries <= statements.size() + 1; ++tries) {
+            lost = true;
+            while (PGresult *rest = PQgetResult(pg))
+                PQclear(rest);
+        }
+        if (lost) {
+            // Whatever failed first tells why; else the connection does.
+            for (const Received &r : std::as_const(got))
+                if (!r.error.isEmpty())
+                    return got;
+            throw DbError(sendFailure.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : sendFailure, first);
+        }
+        return got;
+    }
+
+    // A statement the server fails unless it touches (a write) or returns
+    // (a select, a write with RETURNING) exactly one row: the count is cast
+    // to a number through a text that is not one otherwise, so the error
+    // names it (RowsRefusedMarker). The check sits in the statement's own
+    // output, which the server always computes.
+    static QString exactlyOne(const QString &sql, bool returnsRows)
+    {
+        const QString check =
+            QStringLiteral("CAST(CASE WHEN count(*) = 1 THEN '1' ELSE '%1 ' || count(*) END AS integer)")
+                .arg(QLatin1String(RowsRefusedMarker));
+        if (!returnsRows)
+            return QStringLiteral("WITH frtrade_w AS (%1 RETURNING 1) SELECT %2 FROM frtrade_w").arg(sql, check);
+        return QStringLiteral("WITH frtrade_w AS (%1), frtrade_n AS (SELECT %2 AS one FROM frtrade_w) "
+                              "SELECT frtrade_w.* FROM frtrade_n LEFT JOIN frtrade_w ON frtrade_n.one = 1")
+            .arg(sql, check);
+    }
+    static constexpr const char *RowsRefusedMarker = "frtrade: rows touched";
+
+    static void readAnswer(PGresult *result, Received *r)
+    {
+        switch (PQresultStatus(result)) {
+        case PGRES_PIPELINE_ABORTED:
+            return; // not run: an earlier statement failed
+        // The first statement after one the driver read row by row may come
+        // a row at a time as well (the connection's single-row mode stays
+        // set for it), then ends with an empty result of its whole count.
+        case PGRES_SINGLE_TUPLE:
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK: {
+            r->ran = true;
+            r->affected = QByteArray(PQcmdTuples(result)).toInt();
+            const int columns = PQnfields(result);
+            const int count = PQntuples(result);
+            const bool named = !r->names.isEmpty();
+            std::vector<Oid> types(columns);
+            for (int i = 0; i < columns; ++i) {
+                if (!named)
+                    r->names.append(QString::fromUtf8(PQfname(result, i)));
+                types[i] = PQftype(result, i);
+            }
+            r->rows.reserve(count);
+            for (int row = 0; row < count; ++row) {
+                QVector<QVariant> values(columns);
+                for (int i = 0; i < columns; ++i)
+                    values[i] = PQgetisnull(result, row, i)
+                                    ? QVariant(QMetaType(qtType(types[i])))
+                                    : fromServerText(PQgetvalue(result, row, i), PQgetlength(result, row, i), types[i]);
+                r->rows.append(std::move(values));
+            }
+            return;
+        }
+        default: {
+            r->ran = true;
+            r->error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            if (r->error.isEmpty())
+                r->error = QStringLiteral("The server answered %1")
+                               .arg(QString::fromLatin1(PQresStatus(PQresultStatus(result))));
+            r->notOne = r->error.contains(QLatin1String(RowsRefusedMarker));
+            return;
+        }
+        }
     }
 
     bool hasColumn(Connection &c, const QString &table, const QString &column) const override

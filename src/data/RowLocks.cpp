@@ -10,8 +10,9 @@ void lockRows(Connection &c, const QString &table, const QString &condition, con
         c.dialect().lockingSelect(QStringLiteral("SELECT Id FROM %1 WHERE %2 ORDER BY Id").arg(table, condition));
     if (sql.isEmpty())
         return;
-    QSqlQuery q = c.run(sql, params);
-    q.finish();
+    // The rows read are not needed, only their locks: the select goes to the
+    // engine with the transaction's next exchange, ahead of the writes after it.
+    c.defer(sql, params);
 }
 
 } // namespace data

@@ -149,9 +149,11 @@ const SaveChecks &SaveChecks::withinTolerance(const QString &field, const QStrin
 
 const SaveChecks &SaveChecks::openPeriod(const QString &dateField) const
 {
-    refuseLockedPeriod(m_row.connection(), m_row.value(dateField).toDate(), dateField);
-    if (!m_row.isNewRow())
-        refuseLockedPeriod(m_row.connection(), m_row.oldValue(dateField).toDate(), dateField);
+    // One read of the periods for both dates.
+    const AccountPeriods periods(m_row.connection());
+    if (periods.locked(m_row.value(dateField).toDate()) ||
+        (!m_row.isNewRow() && periods.locked(m_row.oldValue(dateField).toDate())))
+        refuse(dateField, QString::fromUtf8(PeriodLockedText));
     return *this;
 }
 
@@ -163,29 +165,59 @@ double SaveChecks::differenceTolerance(Connection &c)
     return v.isNull() ? 1.0 : std::max(0.0, v.toDouble());
 }
 
-bool SaveChecks::isPeriodLocked(const DataSet &periods, const QDate &day)
+namespace {
+
+// The period of that day is locked, by the rows of AccountPeriod newest
+// year first, each row's fields read through value(row, field): the first
+// period whose Start..Stop holds the day decides.
+template <typename Value> bool periodLocked(int rows, Value value, const QDate &day)
 {
-    for (int row = 0; row < periods.recordCount(); ++row) {
+    for (int row = 0; row < rows; ++row) {
         for (int i = 1; i <= 12; ++i) {
-            const QVariant start = periods.value(row, QStringLiteral("Start%1").arg(i));
-            const QVariant stop = periods.value(row, QStringLiteral("Stop%1").arg(i));
+            const QVariant start = value(row, QStringLiteral("Start%1").arg(i));
+            const QVariant stop = value(row, QStringLiteral("Stop%1").arg(i));
             if (start.isNull() || stop.isNull())
                 continue;
             if (start.toDateTime().date() <= day && day <= stop.toDateTime().date())
-                return periods.value(row, QStringLiteral("Lock%1").arg(i)).toString().trimmed().toUpper() ==
-                       QLatin1String("Y");
+                return value(row, QStringLiteral("Lock%1").arg(i)).toString().trimmed().toUpper() == QLatin1String("Y");
         }
     }
     return false;
+}
+
+} // namespace
+
+SaveChecks::AccountPeriods::AccountPeriods(Connection &c)
+{
+    c.readAll(QString::fromLatin1(PeriodSql), Params(), &m_names, &m_rows);
+}
+
+bool SaveChecks::AccountPeriods::locked(const QDate &day) const
+{
+    if (!day.isValid())
+        return false;
+    return periodLocked(
+        int(m_rows.size()),
+        [this](int row, const QString &field) {
+            for (int i = 0; i < m_names.size(); ++i)
+                if (m_names[i].compare(field, Qt::CaseInsensitive) == 0)
+                    return m_rows[row].value(i);
+            return QVariant();
+        },
+        day);
+}
+
+bool SaveChecks::isPeriodLocked(const DataSet &periods, const QDate &day)
+{
+    return periodLocked(
+        periods.recordCount(), [&periods](int row, const QString &field) { return periods.value(row, field); }, day);
 }
 
 void SaveChecks::refuseLockedPeriod(Connection &c, const QDate &day, const QString &field)
 {
     if (!day.isValid())
         return;
-    DataSet periods(c, QString::fromLatin1(PeriodSql));
-    periods.open();
-    if (isPeriodLocked(periods, day))
+    if (AccountPeriods(c).locked(day))
         refuse(field, QString::fromUtf8(PeriodLockedText));
 }
 

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 namespace data {
 
@@ -70,6 +73,18 @@ public:
     // (newest year first) say: the first period whose Start..Stop holds the
     // day decides.
     static bool isPeriodLocked(const DataSet &periods, const QDate &day);
+    // The rows of AccountPeriod read once on a connection (one statement,
+    // sent with whatever waits to go to the engine).
+    class AccountPeriods {
+    public:
+        explicit AccountPeriods(Connection &c);
+        // Whether that day lies in a locked period (false for no day).
+        bool locked(const QDate &day) const;
+
+    private:
+        QStringList m_names;
+        QVector<QVector<QVariant>> m_rows;
+    };
     static constexpr const char *PeriodLockedText = "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้";
     static constexpr const char *PeriodSql = "select * from accountperiod order by accountyear desc";
 

@@ -99,13 +99,14 @@ private slots:
 
     // A row unchanged since it was read is written, and a row inserted is
     // read back with its identity and as the database stored it: saving it
-    // again modifies that row. Read back with the write itself, the insert
-    // is the one statement a new row costs.
+    // again modifies that row. Read back after the write, by the identity the
+    // engine just gave, a new row costs two statements; read back with the
+    // write itself, the insert is the one statement it costs.
     void writtenRowsAreReadBack_data()
     {
         QTest::addColumn<UpdateSql::ReadBack>("readBack");
         QTest::addColumn<int>("statementsPerInsert");
-        QTest::newRow("read back after the write") << UpdateSql::AfterWrite << 3;
+        QTest::newRow("read back after the write") << UpdateSql::AfterWrite << 2;
         QTest::newRow("read back with the write") << UpdateSql::WithWrite << 1;
     }
     void writtenRowsAreReadBack()

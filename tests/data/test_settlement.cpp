@@ -234,6 +234,9 @@ private slots:
         m_db->startTransaction();
         try {
             pre.applyUpdates();
+            // Where the writes of a save go to the server together, the
+            // refusal comes with the commit, which then does not happen.
+            m_db->commit();
             QFAIL("the deposit was stored");
         } catch (const DbError &e) {
             // Engines spell column names in their own case; the error handler

@@ -1,19 +1,25 @@
+#include "../../bench/DepositFill.h"
 #include "Connection.h"
 #include "DataSet.h"
 #include "DelayProxy.h"
 #include "DemoDesk.h"
+#include "DepositDocument.h"
 #include "Dm.h"
 #include "DmConfig.h"
 #include "FrForm.h"
 #include "FrSimpleSearch.h"
+#include "IncomeLines.h"
 #include "LaunchForms.h"
+#include "MiscPayDocument.h"
 #include "SettlementDocument.h"
 #include "TestDatabases.h"
 #include "TestEnvironment.h"
+#include "WHTaxDocument.h"
 
 #include <QFile>
 #include <QUrl>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // A desk far from the server waits one round trip for every question it
@@ -36,6 +42,26 @@ const Bounds Embedded{20, 5, 1};
 const Bounds &bounds()
 {
     return testsupport::onServer() ? OnServer : Embedded;
+}
+
+// A save on the server: the statements whose answers the save does not need
+// at once wait and go with the next one it needs, so writes, read-backs,
+// log lines and locks cost no round trip of their own. What is left: the
+// checks before the transaction (one round trip each), then inside it the
+// reads the save goes on with (periods, the number and its check, the
+// document's own checks, the ledger's reads, the last carrying the writes)
+// and the commit with what still waits. The receipt's are mostly its own
+// checks of each settled invoice, two reads per line before the question
+// and two again inside the transaction. On the embedded engine: statements.
+struct SaveBounds {
+    long deposit, receipt, payment, certificate;
+};
+const SaveBounds SavesOnServer{13, 216, 22, 5};
+const SaveBounds SavesEmbedded{26, 377, 88, 11};
+
+const SaveBounds &saveBounds()
+{
+    return testsupport::onServer() ? SavesOnServer : SavesEmbedded;
 }
 
 // Counts round trips to the company's server, or statements on the embedded engine.
@@ -85,8 +111,9 @@ void openWindow(const QString &formCode)
     QCoreApplication::processEvents();
 }
 
-// A saved receipt of customer 1 settling `lines` new invoices of 100 USD in full.
-QString receiptOf(int lines, const QString &prefix)
+// A receipt of customer 1 ready to save, settling `lines` new invoices of
+// 100 USD in full.
+std::shared_ptr<receipts::SettlementDocument> receiptToSave(int lines, const QString &prefix)
 {
     data::Connection &db = app::TDM::instance().CompanyConnection();
     for (int i = 0; i < lines; ++i) {
@@ -99,10 +126,10 @@ QString receiptOf(int lines, const QString &prefix)
     app::TDM::instance().GetDocumentLength("FRRC");
     receipts::SettlementKind kind;
     receipts::SettlementKind::forDocKind("R", &kind);
-    receipts::SettlementDocument doc(kind);
-    doc.load(QString());
-    doc.edit();
-    data::DataSet &h = doc.QHD();
+    auto doc = std::make_shared<receipts::SettlementDocument>(kind);
+    doc->load(QString());
+    doc->edit();
+    data::DataSet &h = doc->QHD();
     h.setValue("RcDate", QDateTime(QDate::currentDate(), QTime(0, 0)));
     h.setValue("FrCustomer", 1);
     h.setValue("RcAmount", 100.0 * lines);
@@ -112,16 +139,50 @@ QString receiptOf(int lines, const QString &prefix)
     h.setValue("CompanyBank", 1);
     h.setValue("Discount", 0.0);
     h.setValue("OverAmount", 0.0);
-    data::DataSet &d = doc.QDT();
+    data::DataSet &d = doc->QDT();
     for (int i = 0; i < lines; ++i) {
         const int row = i == 0 ? 0 : d.append();
         const QString number = QString("%1%2").arg(prefix).arg(i, 4, 10, QChar('0'));
         d.setValue(row, "RcDocType", "I");
         d.setValue(row, "DocNo", number);
-        doc.takeLineDocument(row, number);
+        doc->takeLineDocument(row, number);
         d.setValue(row, "RcDocAmount", 100.0);
     }
-    return doc.save();
+    return doc;
+}
+
+// A saved receipt of customer 1 settling `lines` new invoices of 100 USD in full.
+QString receiptOf(int lines, const QString &prefix)
+{
+    return receiptToSave(lines, prefix)->save();
+}
+
+// 29 expense lines of 100.00 and one withholding line of -87.00, in cash.
+void fillPayment(miscpay::MiscPayDocument &doc, int lines)
+{
+    doc.load(QString(), "EP");
+    data::DataSet &dt = doc.QDt();
+    for (int i = 0; i < lines; ++i) {
+        const int row = i == 0 ? 0 : dt.append();
+        const bool tax = i == lines - 1;
+        doc.setLineType(row, tax ? "T" : "E");
+        doc.setLineCode(row, tax ? "W3" : (i % 2 ? "FRT" : "CUS"));
+        dt.setValue(row, "PaidAmount", tax ? -87.0 : 100.0);
+    }
+    doc.QHd().setValue("CashAmount", (lines - 1) * 100.0 - 87.0);
+    doc.QHd().setValue("PrettyCash", 1);
+    doc.recalc();
+}
+
+// A certificate of 1,000 with 3 % withheld on the second income line.
+void fillCertificate(whtax::WHTaxDocument &doc)
+{
+    whtax::WHTaxDocument::upgradeSchema(app::TDM::instance().CompanyConnection());
+    doc.readNumbering();
+    doc.load(QString());
+    doc.QWHTax().setValue(QString::fromLatin1(whtax::incomeLines()[1].amountField), 1000.0);
+    doc.amountEntered(1);
+    doc.applyPercent(1, 3);
 }
 
 } // namespace
@@ -179,6 +240,51 @@ private slots:
         QVERIFY2(counted[0] <= bounds().load, qPrintable(QString("%1 round trips").arg(counted[0])));
         QEXPECT_FAIL("", "each line's description is still looked up on its own", Continue);
         QCOMPARE(counted[1], counted[0]);
+    }
+
+    // Each save of each document kind, the second of its kind (the first
+    // one meets the statements new to the connection): within its bound,
+    // the same for a receipt of 50 lines as the bound says, and stored.
+    void savingEachDocumentStaysWithinItsRoundTrips()
+    {
+        testsupport::TestEnvironment env(1, 105);
+        TripCounter trips(env);
+        signOff();
+        testsupport::signOnDemoDesk();
+        // prepare fills a document and gives its save.
+        using Save = std::function<QString()>;
+        const auto measured = [&trips](const char *what, long bound, const std::function<Save()> &prepare) {
+            prepare()();
+            const Save save = prepare();
+            trips.reset();
+            const QString number = save();
+            const long counted = trips.count();
+            qInfo("save %s: %ld on %s", what, counted, qPrintable(testsupport::engineName()));
+            QVERIFY2(!number.isEmpty(), what);
+            QVERIFY2(counted <= bound, qPrintable(QString("%1: %2 round trips").arg(what).arg(counted)));
+        };
+        measured("deposit", saveBounds().deposit, [] {
+            auto doc = std::make_shared<deposits::DepositDocument>(receivedKind());
+            fillDeposit(*doc);
+            return Save([doc] { return doc->save(); });
+        });
+        int batch = 0;
+        measured("receipt of 50 lines", saveBounds().receipt, [&batch] {
+            auto doc = receiptToSave(50, QString("TRIPS%1-").arg(batch++));
+            return Save([doc] { return doc->save(); });
+        });
+        measured("misc. payment of 30 lines", saveBounds().payment, [] {
+            auto doc = std::make_shared<miscpay::MiscPayDocument>();
+            doc->setRights({true, true, true});
+            fillPayment(*doc, 30);
+            return Save([doc] { return doc->save(); });
+        });
+        measured("certificate", saveBounds().certificate, [] {
+            auto doc = std::make_shared<whtax::WHTaxDocument>();
+            fillCertificate(*doc);
+            return Save([doc] { return doc->save(); });
+        });
+        signOff();
     }
 
     // Once a search has run, searching again shows its first page in a few
