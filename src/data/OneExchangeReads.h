@@ -25,6 +25,10 @@ public:
     // Throws DbError with the engine's text on failure.
     virtual void readAll(Connection &c, const QString &sql, const Params &params, QStringList *names,
                          QVector<QVector<QVariant>> *rows) const = 0;
+    // Whether a select sent now is read whole (false while the driver is
+    // still reading another result row by row: readAll then goes through
+    // the driver, which ends that read).
+    virtual bool readsWholeNow(Connection &c) const = 0;
 };
 
 } // namespace data
