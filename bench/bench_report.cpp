@@ -1,6 +1,6 @@
 // Renders a 200-page list report to PDF and prints the time of each step and
 // the peak memory of the process.
-//   build/bench/bench_report [pages]
+//   build/bench/bench_report [pages] [copy of the PDF to keep]
 #include "Connection.h"
 #include "Report.h"
 #include "ReportPainter.h"
@@ -93,6 +93,10 @@ int main(int argc, char *argv[])
     const QString pdf = dir.filePath("bench.pdf");
     printing::ReportPainter::exportPdf(prepared, pdf);
     const qint64 pdfMs = timer.elapsed();
+    if (argc > 2) {
+        QFile::remove(QString::fromLocal8Bit(argv[2]));
+        QFile::copy(pdf, QString::fromLocal8Bit(argv[2]));
+    }
 
     out << "rows " << rows << ", pages " << prepared.pageCount() << "\n"
         << "prepare (statement + layout): " << prepareMs << " ms\n"

@@ -2,7 +2,7 @@
 // e-filing file and to print the month's attachment (the preparation
 // procedure, the layout of the shipped template and its pages written to
 // PDF, which stands in for the printer).
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_whtax_month [certificates]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_whtax_month [certificates] [copy of the PDF to keep]
 #include "Connection.h"
 #include "FilingAttachment.h"
 #include "MonthlyFiling.h"
@@ -90,6 +90,10 @@ int main(int argc, char *argv[])
     const qint64 layoutMs = t.elapsed() - procedureMs, layoutCpu = cpuMs() - cpu - procedureCpu;
     printing::ReportPainter::exportPdf(prepared, env.filePath("PND53.pdf"));
     const qint64 totalMs = t.elapsed(), totalCpu = cpuMs() - cpu;
+    if (argc > 2) {
+        QFile::remove(QString::fromLocal8Bit(argv[2]));
+        QFile::copy(env.filePath("PND53.pdf"), QString::fromLocal8Bit(argv[2]));
+    }
     out << "attachment: " << prepared.pageCount() << " pages, procedure " << procedureMs << " ms, layout " << layoutMs
         << " ms, pages written " << (totalMs - procedureMs - layoutMs) << " ms, total " << totalMs
         << " ms wall; CPU: procedure " << procedureCpu << " ms, layout " << layoutCpu << " ms, pages written "

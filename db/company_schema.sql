@@ -785,6 +785,12 @@ CREATE TABLE HoldingTAX (
     Section40_7c NUMERIC, Section40_7d NUMERIC,
     Total NUMERIC,
     HoldingTotal NUMERIC,
+    -- Added after the first databases (older ones get them on connecting):
+    -- the payee's branch ("00000" head office), the miscellaneous payment
+    -- that issued the certificate, "Y" once cancelled with that payment.
+    VBranch VARCHAR(5),
+    MiscPdId INTEGER,
+    Delflag CHAR(1),
     RowVersion INTEGER NOT NULL DEFAULT 0
 )
 /

@@ -60,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     object.text = text;
     object.numberFormat = input.part(1).left(64);
     object.dateFormat = input.part(2).left(64);
+    static const QString file = QStringLiteral("FUZZ.frf");
+    static const printing::ReportBand band;
     try {
-        evaluator->expand(object, QStringLiteral("fuzz"));
+        evaluator->expand(object, printing::TemplatePlace(file, band, &object));
     } catch (const printing::ReportError &) {
     }
     return 0;

@@ -7,7 +7,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libqt6sql6-odbc qt6-declarative-dev libgl-dev libcurl4-openssl-dev libsqlite3-dev xvfb xauth
-  fonts-thai-tlwg poppler-utils postgresql libpq-dev libxlsxwriter-dev unzip dpkg-dev desktop-file-utils man-db
+  fonts-thai-tlwg poppler-utils postgresql libpq-dev libxlsxwriter-dev zlib1g-dev unzip dpkg-dev desktop-file-utils man-db
   "$@")
 missing=()
 for p in "${packages[@]}"; do

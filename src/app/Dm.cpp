@@ -1,11 +1,14 @@
 #include "Dm.h"
 
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "ContainsFilter.h"
 #include "DataSet.h"
 #include "DmConfig.h"
+#include "DocumentContext.h"
 #include "EmbeddedProcedures.h"
 #include "ErrorHandler.h"
+#include "PrintForms.h"
 #include "Prompter.h"
 #include "RowVersion.h"
 #include "SaveChecks.h"
@@ -24,34 +27,19 @@ const char *const ConfigSql = "SELECT * FROM Config";
 const char *const PeriodSql = data::SaveChecks::PeriodSql;
 const char *const TaxSql = "SELECT Id, Code, Rate FROM Tax Order By Code";
 
-const char *const DocNoConvertSql =
-    "SELECT D.Id, D.Code, D.Description, D.Prefix, D.LastNo, D.DocumentLength, D.AutoRun, D.DocType FROM "
-    "DocNoConvert V Inner Join DocumentNo D On (V.DocumentNo = D.Id) WHERE (V.Code = :GetCode) And "
-    "(V.DocYear=:GetYear)";
-const char *const DocumentNoSql = "SELECT D.Code, D.Description, D.Prefix, D.LastNo, D.DocumentLength, D.AutoRun "
-                                  "FROM DocumentNo D WHERE (D.Code = :GetCode) And (DocYear=:GetYear)";
-
-const char *const DelGLScript = "delete from gldt where glhd in ( select id from glhd where glfromdocid=:id and "
-                                "ltrim(rtrim(glfromdocno))=:no )\n"
-                                "/\n"
-                                "delete from glhd where glfromdocid=:id and ltrim(rtrim(glfromdocno))=:no";
-
 const char *const ChqCutSql = "select p.chqno,h.dpno from paidchq p inner join pdchqdepositdt d on d.paidchq=p.id "
                               "inner join pdchqdeposithd h on h.id=d.pdchqdeposithd where p.paidno=:PNo and "
                               "transactioncode=:TCode";
 
 const QColor ConfirmBlue(0, 0, 255);
 
-QString twoDigitMonth(const QDate &date)
-{
-    return QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 TDM::TDM()
 {
     ErrorHandler::instance().install();
+    // A document made without a context of its own belongs to this session.
+    documents::DocumentContext::setSessionFactory([] { return TDM::instance().documentContext(); });
 }
 TDM::~TDM() = default;
 
@@ -88,6 +76,12 @@ data::Connection &TDM::CompanyConnection()
         // A document table made before it had its row version gets it now
         // (raise the level when the row version reaches another table).
         data::SchemaUpgrades::run(c, QStringLiteral("RowVersion"), 1, [&c] { data::RowVersion::ensure(c); });
+        // Columns and print forms a later version added to the company's tables,
+        // for a database made before them.
+        data::SchemaUpgrades::run(c, data::CertificateColumns::upgradeName(), data::CertificateColumns::upgradeLevel(),
+                                  [&c] { data::CertificateColumns::ensure(c); });
+        data::SchemaUpgrades::run(c, data::PrintForms::upgradeName(), data::PrintForms::upgradeLevel(),
+                                  [&c] { data::PrintForms::ensure(c); });
         m_period = std::make_unique<data::DataSet>(c, QString::fromLatin1(PeriodSql));
         m_period->open();
     } catch (...) {
@@ -133,44 +127,31 @@ data::DataSet &TDM::QTax()
     return *m_tax;
 }
 
+documents::DocumentContext TDM::documentContext()
+{
+    const TDMConfig &session = TDMConfig::instance();
+    documents::DocumentContext context(CompanyConnection(), &QConfig());
+    context.userId = session.UserId;
+    context.menuId = session.MenuId;
+    context.rights = {session.CanAdd, session.CanModify, session.CanDelete};
+    context.company = session.QCompany();
+    context.errorLog = [](const QString &text) { TDMConfig::instance().AddErrorLog(text); };
+    return context;
+}
+
 QString TDM::NextDocumentNo(const QString &docCode, const QDate &date)
 {
-    data::Params p;
-    p.set(QStringLiteral("@DocCode"), NumberingCode(docCode, date));
-    p.set(QStringLiteral("@DocYear"), date.year());
-    p.declareOut(QStringLiteral("@NewNo"));
-    CompanyConnection().callProcedure(QStringLiteral("NewDocumentNo"), p);
-    return p.value(QStringLiteral("@NewNo")).toString();
+    return documentContext().nextNumber(docCode, date);
 }
 
 void TDM::CheckNumberSeries(const QString &field, const QString &docCode, const QDate &date)
 {
-    if (!date.isValid())
-        return; // the date's own check speaks
-    const QString code = NumberingCode(docCode, date);
-    if (data::numberSeriesOf(CompanyConnection(), code, date.year()) != 0)
-        return;
-    data::SaveChecks::refuse(field, QStringLiteral("ยังไม่มีเลขที่เอกสาร %1 ของปี %2 จึงบันทึกเอกสารวันที่ %3 ไม่ได้\n"
-                                                   "กรุณาเพิ่มเลขที่เอกสาร %1 ปี %2 ในการตั้งค่าเลขที่เอกสารก่อน "
-                                                   "หรือแก้วันที่ให้อยู่ในปีที่มีเลขที่เอกสาร")
-                                        .arg(code)
-                                        .arg(date.year())
-                                        .arg(date.toString(QStringLiteral("dd/MM/yyyy"))));
+    documentContext().checkNumberSeries(field, docCode, date);
 }
 
 QString TDM::NumberingCode(const QString &docCode, const QDate &date)
 {
-    data::DataSet &config = QConfig();
-    const bool ivRunMonth = config.value(QStringLiteral("LastIvRunMonth")).toString() == QLatin1String("Y");
-    QString code = docCode;
-    if (code.left(4) == QLatin1String("IV-P") && ivRunMonth)
-        code = QStringLiteral("IV-P") + twoDigitMonth(date);
-    if (code.left(4) == QLatin1String("SO-P") && ivRunMonth)
-        code = QStringLiteral("SO-P") + twoDigitMonth(date);
-    if (code.left(6) == QLatin1String("ARRCPT") && config.hasField(QStringLiteral("LastRcptRunMonth")) &&
-        config.value(QStringLiteral("LastRcptRunMonth")).toString() == QLatin1String("Y"))
-        code = QStringLiteral("ARRCPT-") + twoDigitMonth(date);
-    return code;
+    return documentContext().numberingCode(docCode, date);
 }
 
 int TDM::GetDocumentLength(const QString &docCode)
@@ -183,42 +164,18 @@ int TDM::GetDocumentLength(const QString &docCode)
 
 DocumentNumbering TDM::ReadDocumentNumbering(const QString &docCode)
 {
-    data::DataSet &config = QConfig();
-    RunYear = config.value(QStringLiteral("RunYear")).toInt();
-    data::Connection &c = CompanyConnection();
-    DocumentNumbering result;
-
-    data::DataSet converted(c, QString::fromLatin1(DocNoConvertSql));
-    converted.setParam(QStringLiteral("GetCode"), docCode);
-    converted.setParam(QStringLiteral("GetYear"), RunYear);
-    converted.open();
-    if (!converted.isEmpty()) {
-        result.found = true;
-        result.converted = true;
-        result.length = converted.value(QStringLiteral("DocumentLength")).toInt();
-        result.autoRun = converted.value(QStringLiteral("AutoRun")).toString() == QLatin1String("Y");
-        return result;
-    }
-
-    data::DataSet numbering(c, QString::fromLatin1(DocumentNoSql));
-    numbering.setParam(QStringLiteral("GetCode"), docCode);
-    numbering.setParam(QStringLiteral("GetYear"), RunYear);
-    numbering.open();
-    if (numbering.isEmpty()) {
+    const documents::DocumentContext context = documentContext();
+    RunYear = context.runYear();
+    const DocumentNumbering result = context.readNumbering(docCode);
+    if (!result.found)
         Prompter::instance().message(QStringLiteral("ไม่พบรหัสเอกสาร ") + docCode + QLatin1Char('\r') +
                                      QStringLiteral("ปี ") + QString::number(RunYear));
-        return result;
-    }
-    result.found = true;
-    result.autoRun = numbering.value(QStringLiteral("AutoRun")).toString() == QLatin1String("Y");
-    result.length = numbering.value(QStringLiteral("DocumentLength")).toInt();
     return result;
 }
 
 int TDM::GetNewId()
 {
-    data::Connection &c = CompanyConnection();
-    return c.scalar(c.dialect().lastIdentitySql()).toInt();
+    return documentContext().lastIdentity();
 }
 
 QDateTime TDM::GetServerTime()
@@ -253,14 +210,7 @@ bool TDM::IsPeriodLocked(const QDate &day)
 
 void TDM::AddUserLog(int function, int documentId, const QString &remark)
 {
-    const TDMConfig &session = TDMConfig::instance();
-    data::Params p;
-    p.set(QStringLiteral("@UserId"), session.UserId);
-    p.set(QStringLiteral("@MenuId"), session.MenuId);
-    p.set(QStringLiteral("@FunctionListId"), function);
-    p.set(QStringLiteral("@DocumentId"), documentId);
-    p.set(QStringLiteral("@Remark"), remark);
-    CompanyConnection().callProcedure(QStringLiteral("UserAddLog"), p);
+    documentContext().addUserLog(function, documentId, remark);
 }
 
 bool TDM::Confirm(const QString &prompt)
@@ -289,10 +239,7 @@ QString TDM::SimpleSearchValue() const
 
 void TDM::DelGL(int id, const QString &no)
 {
-    data::Params p;
-    p.set(QStringLiteral("id"), id);
-    p.set(QStringLiteral("no"), no);
-    CompanyConnection().runScript(QString::fromLatin1(DelGLScript), p);
+    documentContext().removeVouchers(id, no);
 }
 
 QString TDM::DocumentNumberOf(const QString &table, int id)
@@ -311,7 +258,7 @@ QString TDM::DocumentNumberOf(const QString &table, int id)
 
 bool TDM::AutoGenGL()
 {
-    return QConfig().value(QStringLiteral("AutoGenGL")).toString().trimmed() == QLatin1String("Y");
+    return documentContext().postsToLedger();
 }
 
 void TDM::DelGLOnCancel(int id, const QString &no)
@@ -356,12 +303,6 @@ bool TDmFinance::ChequeAlreadyCut(const QString &paymentNo, const QString &trans
                                      QStringLiteral("ถ้าต้องการแก้ไขต้องยกเลิกรายการเช็คตัดจ่ายก่อน"),
                                  Prompter::Warning);
     return true;
-}
-
-TDmProduct &TDmProduct::instance()
-{
-    static TDmProduct product;
-    return product;
 }
 
 QString LocalIpAddress()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentContext.h"
 #include <QDate>
 #include <QDateTime>
 #include <QPointer>
@@ -16,17 +17,11 @@ class DataSet;
 
 namespace app {
 
-// Function codes written to the user-action log.
-enum LogFunctionCode { LogAdded = 1, LogModified = 2, LogDeleted = 3, LogPrinted = 5, LogPreviewed = 10 };
-
-// The numbering of one document code for the running year, as
-// ReadDocumentNumbering finds it.
-struct DocumentNumbering {
-    int length = 0;         // DocumentLength
-    bool autoRun = false;   // AutoRun is "Y"
-    bool found = false;     // the code has a series this year
-    bool converted = false; // numbered from another series (DocNoConvert)
-};
+// The user-action log's function codes and a code's numbering are the
+// documents' own (DocumentContext.h).
+using documents::DocumentNumbering;
+using documents::LogFunctionCode;
+using enum documents::LogFunctionCode;
 
 // What OpenSimpleSearch hands to the simple search dialog.
 struct SimpleSearchRequest {
@@ -64,6 +59,11 @@ public:
     int RunYear = 0;
     QString LastVendorName;
     QString LastCustomerName;
+
+    // The context the session's documents are saved in: the company
+    // connection, the signed-on user and menu entry with their rights, and
+    // the cached Config row.
+    documents::DocumentContext documentContext();
 
     QString NextDocumentNo(const QString &docCode, const QDate &date);
     // The series code NextDocumentNo draws from for a document code and date
@@ -139,15 +139,6 @@ public:
 
 private:
     TDmFinance() = default;
-};
-
-// The product services module: created at start-up, used by no window here.
-class TDmProduct {
-public:
-    static TDmProduct &instance();
-
-private:
-    TDmProduct() = default;
 };
 
 // Host IPv4 address in dotted form (the last of the host name's addresses), or empty.

@@ -35,17 +35,7 @@ const char *const CompanySql =
 
 const char *const SoftwareSql = "select * from softwareconfig";
 
-const char *const UserSql =
-    "select fullname,languageno,EditSalePrice,Approve_Quo,Approve_SO,Approve_IV,Approve_PO, Approved_PORQ, "
-    "ApproveTranWH,ApproveTranBranch,ApproveWorkOrder,CanSeeCost,CanSeeSalePrice,CanModifyCusSale, Approve_PreIs "
-    "from username where id=:uid";
-
-// The schema script of the configuration database, as the server runs it.
-const char *const ServerSchemaUpdate =
-    "If (Not Exists(Select Name From SysColumns Where Id = (Select Id From SysObjects Where Ltrim(Rtrim(Upper(Name))) "
-    "= 'MENU') And Ltrim(Rtrim(Upper(Name)))='VERSION')) Begin Alter Table Menu Add Version Integer End\n"
-    "/\n"
-    "Update Menu Set Version = 3 Where Version Is Null And Command Is Not Null";
+const char *const UserSql = "select fullname,languageno from username where id=:uid";
 
 const char *const FillMenuVersion = "Update Menu Set Version = 3 Where Version Is Null And Command Is Not Null";
 
@@ -140,10 +130,6 @@ data::Connection &TDMConfig::sessionConnection(const QString &databaseName)
 
 void TDMConfig::runSchemaUpdate(data::Connection &c)
 {
-    if (c.settings().engine == data::ConnectionSettings::SqlServer) {
-        c.runScript(QString::fromLatin1(ServerSchemaUpdate));
-        return;
-    }
     // One statement when the column is there (every start but the first):
     // only when it fails is the column looked for and added.
     try {
@@ -156,7 +142,6 @@ void TDMConfig::runSchemaUpdate(data::Connection &c)
 
 void TDMConfig::GetCompanyConfig(const QString &databaseName)
 {
-    IsJHWDatabase = databaseName == QLatin1String("JHW");
     data::Connection &c = sessionConnection(databaseName);
 
     m_companyConfig = std::make_unique<data::DataSet>(c, QString::fromLatin1(CompanyConfigSql));
@@ -172,20 +157,12 @@ void TDMConfig::GetCompanyConfig(const QString &databaseName)
     }
     const data::DataSet &q = *m_companyConfig;
     CompanyId = q.value(QStringLiteral("Id")).toInt();
-    PicturePath = q.value(QStringLiteral("PicturePath")).toString();
-    DefaultWH = q.value(QStringLiteral("DefaultWh")).toInt();
     CompanyNameThai = q.value(QStringLiteral("NameThai")).toString();
     DatabaseName = databaseName;
     // The name as the configuration database spells it: the launcher's
     // "demo" finds the company "DEMO", whose database is named "DEMO".
     const QString stored = q.value(QStringLiteral("DatabaseName")).toString().trimmed();
     CompanyDatabase = stored.isEmpty() ? databaseName : stored;
-    Pos1_WH = q.value(QStringLiteral("POS1_Wh")).toInt();
-    Pos1_TaxCode = q.value(QStringLiteral("POS1_TaxCode")).toString();
-    Pos1_Price_IE = q.value(QStringLiteral("POS1_Price_IE")).toString();
-    Pos1_PriceType = q.value(QStringLiteral("POS1_PriceType")).toInt();
-    Pos1_SumDetail = isYes(q.value(QStringLiteral("POS1_SumDetail")));
-    DefaultPosComPort = q.value(QStringLiteral("DefaultPosComPort")).toString();
     const auto trimmed = [&](const char *field) { return q.value(QString::fromLatin1(field)).toString().trimmed(); };
     CompanyAddress1 =
         trimmed("Address1") + QLatin1Char(' ') + trimmed("Address2") + QLatin1Char(' ') + trimmed("Address3");
@@ -217,28 +194,13 @@ void TDMConfig::CheckRight(int menuId, int userId)
     CanAdd = isYes(p.value(QStringLiteral("@ADD_R")));
     CanModify = isYes(p.value(QStringLiteral("@MODIFY_R")));
     CanDelete = isYes(p.value(QStringLiteral("@DELETE_R")));
-    SalesId = p.value(QStringLiteral("@SALESID")).toInt();
 
     data::DataSet user(c, QString::fromLatin1(UserSql));
     user.setParam(QStringLiteral("uid"), userId);
     user.open();
     const bool found = !user.isEmpty();
-    const auto flag = [&](const char *field) { return found && isYes(user.value(QString::fromLatin1(field))); };
     UserFullName = found ? user.value(QStringLiteral("fullname")).toString() : QString();
     ThaiPrompts = found && user.value(QStringLiteral("languageno")).toInt() == 1;
-    EditSalePrice = flag("EditSalePrice");
-    Approve_Quo = flag("Approve_Quo");
-    Approve_SO = flag("Approve_SO");
-    Approve_IV = flag("Approve_IV");
-    Approve_PO = flag("Approve_PO");
-    Approved_PORQ = flag("Approved_PORQ");
-    ApproveTranWH = flag("ApproveTranWH");
-    ApproveTranBranch = flag("ApproveTranBranch");
-    ApproveWorkOrder = flag("ApproveWorkOrder");
-    CanSeeCost = flag("CanSeeCost");
-    CanSeeSalePrice = flag("CanSeeSalePrice");
-    CanModifyCusSale = flag("CanModifyCusSale");
-    Approve_PreIs = flag("Approve_PreIs");
 
     if (ThaiPrompts) {
         SavePrompt = QStringLiteral("จัดเก็บข้อมูล ?");

@@ -34,21 +34,12 @@ public:
     // The company database as the configuration database spells it (the
     // launcher may pass "demo" for "DEMO"); the company connection opens it.
     QString CompanyDatabase;
-    bool IsJHWDatabase = false;
 
     // Company.
     int CompanyId = 0;
     QString CompanyNameThai;
     QString CompanyAddress1;
     QString CompanyAddress2;
-    QString PicturePath;
-    int DefaultWH = 0;
-    int Pos1_WH = 0;
-    QString Pos1_TaxCode;
-    QString Pos1_Price_IE;
-    int Pos1_PriceType = 0;
-    bool Pos1_SumDetail = false;
-    QString DefaultPosComPort;
 
     // Rights and user.
     QString MenuCaption;
@@ -57,12 +48,8 @@ public:
     bool CanAdd = false;
     bool CanModify = false;
     bool CanDelete = false;
-    int SalesId = 0;
     QString UserFullName;
     bool ThaiPrompts = false;
-    bool EditSalePrice = false, Approve_Quo = false, Approve_SO = false, Approve_IV = false, Approve_PO = false,
-         Approved_PORQ = false, ApproveTranWH = false, ApproveTranBranch = false, ApproveWorkOrder = false,
-         CanSeeCost = false, CanSeeSalePrice = false, CanModifyCusSale = false, Approve_PreIs = false;
 
     QString SavePrompt;
     QString DeletePrompt;

@@ -11,7 +11,6 @@ namespace app {
 
 namespace {
 const char *const FixedUser = "qlm";
-const char *const FixedPassword = "quarzite";
 
 // A PostgreSQL server name after "postgres://", in its parts. The options
 // begin at the first "?passfile=" or "?connect_timeout=", and the login ends
@@ -84,7 +83,9 @@ ServerLocation ServerLocation::parse(const QString &serverName, const QString &w
             l.connectTimeout = qBound(1, query.queryItemValue(QStringLiteral("connect_timeout")).toInt(), 300);
         return l;
     }
-    l.password = QString::fromLatin1(FixedPassword);
+    // Any other name is one of the suite's Microsoft SQL Server names. This
+    // build has no dialect for that engine: opening a connection to it ends
+    // with a Thai message saying how to write Server.Dat instead.
     l.engine = data::ConnectionSettings::SqlServer;
     l.host = serverName; // the name as it stands, as the suite's launcher wrote it
     return l;

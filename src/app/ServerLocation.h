@@ -13,7 +13,9 @@ namespace app {
 //   "postgres://[user[:password]@]host[:port][/database][?passfile=<file>&connect_timeout=<s>]"
 //                                           a PostgreSQL server: the configuration and company
 //                                           databases are schemas of that server database ("qlm")
-//   any other name                          a Microsoft SQL Server of that name (ODBC)
+//   any other name                          a Microsoft SQL Server of that name: no dialect in
+//                                           this build, so opening it is refused with a Thai
+//                                           message (makeDialect)
 //
 // Server engines log in with the suite's fixed account unless the name gives
 // one; PostgreSQL takes its password from the name or the password file.

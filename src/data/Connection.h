@@ -20,6 +20,8 @@ class OneExchangeReads;
 // Where a database lives. The embedded engine keeps one SQLite file per
 // database; a server engine names host, database and login.
 struct ConnectionSettings {
+    // SqlServer names the suite's Microsoft SQL Server, which this build has
+    // no dialect for: makeDialect refuses it with a Thai message.
     enum Engine { Sqlite, Postgres, SqlServer };
     Engine engine = Sqlite;
     QString databaseName; // logical name, e.g. "QLM_CONFIG" or the company database

@@ -74,6 +74,21 @@ const QStringList &thaiMonths()
     return months;
 }
 
+// A number as the script prints it: whole numbers without a decimal point.
+QString numberText(double v, const QString &numberFormat)
+{
+    if (!numberFormat.isEmpty())
+        return FormatFloat(numberFormat, v);
+    return std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15 ? QString::number(qint64(v))
+                                                                         : QString::number(v, 'g', 15);
+}
+
+const QString &defaultDateFormat()
+{
+    static const QString format = QStringLiteral("dd/MM/yyyy");
+    return format;
+}
+
 } // namespace
 
 QString formatDate(const QDateTime &moment, const QString &format)
@@ -160,10 +175,13 @@ double ScriptBridge::sum(const QString &dataset, const QString &field)
         m_engine.throwError(QStringLiteral("dataset %1 has no field %2").arg(dataset, field));
         return 0;
     }
-    double total = 0;
+    // Added in extended precision: a double holds about 16 digits, and a
+    // report's total of twelve-digit amounts reaches fourteen digits and the
+    // satang, which a double sum gets wrong in the last place.
+    long double total = 0;
     for (const QVariantList &row : d->rows)
         total += row.at(column).toDouble();
-    return total;
+    return double(total);
 }
 
 int ScriptBridge::count(const QString &dataset)
@@ -173,7 +191,7 @@ int ScriptBridge::count(const QString &dataset)
 }
 
 ExpressionEvaluator::ExpressionEvaluator(const ReportFunctions &functions, const QHash<QString, DatasetRows> &datasets)
-    : m_bridge(m_engine, functions, datasets), m_datasets(datasets)
+    : m_bridge(m_engine, functions, datasets)
 {
     m_engine.installExtensions(QJSEngine::ConsoleExtension);
     QJSEngine::setObjectOwnership(&m_bridge, QJSEngine::CppOwnership);
@@ -188,16 +206,21 @@ ExpressionEvaluator::ExpressionEvaluator(const ReportFunctions &functions, const
     const QJSValue factory = m_engine.globalObject().property("__rowObject");
     for (const DatasetRows &d : datasets) {
         const QJSValue pair = factory.call({QJSValue(d.name), m_engine.toScriptValue(d.fields)});
-        m_rowObjects.insert(d.name.toUpper(), pair.property(0));
+        const int index = int(m_datasets.size());
+        m_datasets.push_back({&d, pair.property(0)});
+        m_datasetIndex.insert(d.name.toUpper(), index);
         // Dataset names are read in the case written, all upper or all lower.
-        for (const QString &alias : {d.name, d.name.toUpper(), d.name.toLower()})
+        for (const QString &alias : {d.name, d.name.toUpper(), d.name.toLower()}) {
             m_engine.globalObject().setProperty(alias, pair.property(1));
+            m_aliases.insert(alias, index);
+        }
     }
 }
 
 void ExpressionEvaluator::setVariable(const QString &name, const QVariant &value)
 {
-    m_engine.globalObject().setProperty(name, m_engine.toScriptValue(value));
+    m_variables.insert(name, value);
+    m_variablesToScript.insert(name);
 }
 
 void ExpressionEvaluator::setRunTime(const QDateTime &moment)
@@ -214,31 +237,49 @@ void ExpressionEvaluator::limitTime(int milliseconds, const QString &templateFil
 
 void ExpressionEvaluator::setRow(const QString &dataset, int row)
 {
-    const auto found = m_datasets.constFind(dataset.toUpper());
-    if (found == m_datasets.cend())
+    const auto found = m_datasetIndex.constFind(dataset.toUpper());
+    if (found == m_datasetIndex.cend())
         return;
-    const DatasetRows &d = *found;
-    QJSValue target = m_rowObjects.value(dataset.toUpper());
-    const bool exists = row >= 0 && row < d.rows.size();
-    for (int i = 0; i < d.fields.size(); ++i) {
-        const QVariant v = exists ? d.rows[row].at(i) : QVariant();
-        target.setProperty(d.fields[i], v.isNull() ? QJSValue(QJSValue::NullValue) : m_engine.toScriptValue(v));
-    }
+    Dataset &d = m_datasets[*found];
+    d.row = row;
+    d.scriptHasRow = false;
+    m_rowsToScript = true;
 }
 
-void ExpressionEvaluator::failed(const QString &expression, const QString &where, const QJSValue &error) const
+void ExpressionEvaluator::updateScript()
+{
+    if (m_rowsToScript) {
+        for (Dataset &d : m_datasets) {
+            if (d.scriptHasRow)
+                continue;
+            const bool exists = d.row >= 0 && d.row < d.rows->rows.size();
+            for (int i = 0; i < d.rows->fields.size(); ++i) {
+                const QVariant v = exists ? d.rows->rows[d.row].at(i) : QVariant();
+                d.rowObject.setProperty(d.rows->fields[i],
+                                        v.isNull() ? QJSValue(QJSValue::NullValue) : m_engine.toScriptValue(v));
+            }
+            d.scriptHasRow = true;
+        }
+        m_rowsToScript = false;
+    }
+    for (const QString &name : std::as_const(m_variablesToScript))
+        m_engine.globalObject().setProperty(name, m_engine.toScriptValue(m_variables.value(name)));
+    m_variablesToScript.clear();
+}
+
+void ExpressionEvaluator::failed(const QString &expression, const TemplatePlace &where, const QJSValue &error) const
 {
     if (m_timeLimit && m_timeLimit->expired())
         throw ReportError(QStringLiteral("Report template %1: the report was stopped after %2 s, at %3, expression "
                                          "\"%4\" (an expression that never ends?)")
                               .arg(m_timeLimitedFile)
                               .arg(m_timeLimit->milliseconds() / 1000.0)
-                              .arg(where, expression));
+                              .arg(where.text(), expression));
     throw ReportError(QStringLiteral("%1: expression \"%2\" failed: %3")
-                          .arg(where, expression, error.property("message").toString()));
+                          .arg(where.text(), expression, error.property("message").toString()));
 }
 
-QJSValue ExpressionEvaluator::compiled(const QString &expression, const QString &where)
+QJSValue ExpressionEvaluator::compiled(const QString &expression, const TemplatePlace &where)
 {
     auto it = m_compiled.constFind(expression);
     if (it != m_compiled.cend())
@@ -249,20 +290,22 @@ QJSValue ExpressionEvaluator::compiled(const QString &expression, const QString 
         failed(expression, where, fn);
     if (fn.isError())
         throw ReportError(QStringLiteral("%1: expression \"%2\" cannot be read: %3")
-                              .arg(where, expression, fn.property("message").toString()));
+                              .arg(where.text(), expression, fn.property("message").toString()));
     m_compiled.insert(expression, fn);
     return fn;
 }
 
-QJSValue ExpressionEvaluator::evaluate(const QString &expression, const QString &where)
+QJSValue ExpressionEvaluator::evaluate(const QString &expression, const TemplatePlace &where)
 {
-    const QJSValue result = compiled(expression, where).call();
+    const QJSValue function = compiled(expression, where);
+    updateScript();
+    const QJSValue result = function.call();
     if (result.isError() || (m_timeLimit && m_timeLimit->expired()))
         failed(expression, where, result);
     return result;
 }
 
-bool ExpressionEvaluator::isTrue(const QString &expression, const QString &where)
+bool ExpressionEvaluator::isTrue(const QString &expression, const TemplatePlace &where)
 {
     return expression.trimmed().isEmpty() || evaluate(expression, where).toBool();
 }
@@ -281,23 +324,9 @@ QString ExpressionEvaluator::dateText(const QString &text, const QString &format
     return *found;
 }
 
-QString ExpressionEvaluator::toText(const QJSValue &value, const QString &numberFormat, const QString &dateFormat) const
+QString ExpressionEvaluator::stringText(const QString &text, const QString &numberFormat,
+                                        const QString &dateFormat) const
 {
-    if (value.isUndefined() || value.isNull())
-        return {};
-    if (value.strictlyEquals(m_dateConstructor))
-        return formatDate(m_runTime, dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
-    if (value.isNumber()) {
-        const double v = value.toNumber();
-        if (!numberFormat.isEmpty())
-            return FormatFloat(numberFormat, v);
-        return std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15 ? QString::number(qint64(v))
-                                                                             : QString::number(v, 'g', 15);
-    }
-    if (value.isDate()) {
-        return formatDate(value.toDateTime(), dateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : dateFormat);
-    }
-    const QString text = value.toString();
     if (!numberFormat.isEmpty()) {
         bool ok = false;
         const double v = text.toDouble(&ok);
@@ -312,7 +341,100 @@ QString ExpressionEvaluator::toText(const QJSValue &value, const QString &number
     return text;
 }
 
-QString ExpressionEvaluator::expand(const ReportObject &object, const QString &where)
+QString ExpressionEvaluator::toText(const QJSValue &value, const QString &numberFormat, const QString &dateFormat) const
+{
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (value.strictlyEquals(m_dateConstructor))
+        return formatDate(m_runTime, dateFormat.isEmpty() ? defaultDateFormat() : dateFormat);
+    if (value.isNumber())
+        return numberText(value.toNumber(), numberFormat);
+    if (value.isDate())
+        return formatDate(value.toDateTime(), dateFormat.isEmpty() ? defaultDateFormat() : dateFormat);
+    return stringText(value.toString(), numberFormat, dateFormat);
+}
+
+std::optional<QString> ExpressionEvaluator::simpleText(const QString &expression, const QString &numberFormat,
+                                                       const QString &dateFormat)
+{
+    auto found = m_simple.constFind(expression);
+    if (found == m_simple.cend()) {
+        std::optional<Simple> simple;
+        if (auto parsed = SimpleExpression::parse(expression)) {
+            simple = Simple{*parsed};
+            if (parsed->kind == SimpleExpression::Field) {
+                const auto alias = m_aliases.constFind(parsed->object);
+                if (alias != m_aliases.cend()) {
+                    simple->dataset = *alias;
+                    // The script's row object answers with the last field of that name.
+                    const QStringList &fields = m_datasets[*alias].rows->fields;
+                    for (int i = 0; i < fields.size(); ++i)
+                        if (fields[i].compare(parsed->name, Qt::CaseInsensitive) == 0)
+                            simple->column = i;
+                }
+                if (simple->column < 0)
+                    simple.reset(); // the script names what is missing
+            }
+        }
+        found = m_simple.insert(expression, simple);
+    }
+    if (!*found)
+        return std::nullopt;
+    const Simple &simple = **found;
+    QVariant value;
+    switch (simple.expression.kind) {
+    case SimpleExpression::Literal:
+        value = simple.expression.value;
+        break;
+    case SimpleExpression::Name: {
+        const auto variable = m_variables.constFind(simple.expression.name);
+        // A typed empty value becomes whatever the script makes of it.
+        if (variable == m_variables.cend() || (variable->isValid() && variable->isNull()))
+            return std::nullopt;
+        value = *variable;
+        break;
+    }
+    case SimpleExpression::Field: {
+        if (m_variables.contains(simple.expression.object))
+            return std::nullopt; // a variable of that name hides the dataset
+        const Dataset &d = m_datasets[simple.dataset];
+        if (d.row >= 0 && d.row < d.rows->rows.size())
+            value = d.rows->rows[d.row].at(simple.column);
+        break;
+    }
+    }
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return stringText(value.toString(), numberFormat, dateFormat);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return numberText(value.toDouble(), numberFormat);
+    case QMetaType::QDateTime: {
+        // The script holds a date as a moment and gives it back in local time.
+        const QDateTime moment = value.toDateTime();
+        return formatDate(moment.isValid() ? moment.toLocalTime() : moment,
+                          dateFormat.isEmpty() ? defaultDateFormat() : dateFormat);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString ExpressionEvaluator::text(const QString &expression, const TemplatePlace &where, const QString &numberFormat,
+                                  const QString &dateFormat)
+{
+    if (m_readSimple)
+        if (auto simple = simpleText(expression, numberFormat, dateFormat))
+            return *simple;
+    return toText(evaluate(expression, where), numberFormat, dateFormat);
+}
+
+QString ExpressionEvaluator::expand(const ReportObject &object, const TemplatePlace &where)
 {
     const QString &text = object.text;
     if (!text.contains(u'['))
@@ -347,11 +469,11 @@ QString ExpressionEvaluator::expand(const ReportObject &object, const QString &w
         }
         if (j >= text.size())
             throw ReportError(QStringLiteral("%1: the bracket opened at character %2 of \"%3\" is not closed")
-                                  .arg(where)
+                                  .arg(where.text())
                                   .arg(i + 1)
                                   .arg(text));
         const QString expression = text.mid(i + 1, j - i - 1);
-        out += toText(evaluate(expression, where), object.numberFormat, object.dateFormat);
+        out += this->text(expression, where, object.numberFormat, object.dateFormat);
         i = j + 1;
     }
     return out;

@@ -3,14 +3,19 @@
 #include "ReportData.h"
 #include "ReportFunctions.h"
 #include "ScriptTimeLimit.h"
+#include "SimpleExpression.h"
+#include "TemplatePlace.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace printing {
 
@@ -40,7 +45,10 @@ private:
 // Evaluates the expressions of a report with QJSEngine: report variables and
 // page counters are globals, each dataset is a global object whose fields
 // (any case) hold the current row, and the report functions and formatting
-// helpers are callable by name in any case.
+// helpers are callable by name in any case. Simple expressions (a field, a
+// variable, a literal; see SimpleExpression) are read straight from the rows
+// and variables, printed as the script's value would be; the script engine
+// learns of a new row or variable value only when it next runs.
 class ExpressionEvaluator {
 public:
     ExpressionEvaluator(const ReportFunctions &functions, const QHash<QString, DatasetRows> &datasets);
@@ -55,21 +63,41 @@ public:
     void limitTime(int milliseconds, const QString &templateFile);
     // Makes row `row` of the dataset current for expressions.
     void setRow(const QString &dataset, int row);
+    // With false, every expression goes through the script engine (to
+    // compare the two ways in tests).
+    void setSimpleExpressionsRead(bool on) { m_readSimple = on; }
 
     // Evaluates one expression; throws ReportError with `where` and the
     // script's message when it fails.
-    QJSValue evaluate(const QString &expression, const QString &where);
-    bool isTrue(const QString &expression, const QString &where);
+    QJSValue evaluate(const QString &expression, const TemplatePlace &where);
+    bool isTrue(const QString &expression, const TemplatePlace &where);
+    // An expression's value as printed text, formatted with the number or
+    // date format.
+    QString text(const QString &expression, const TemplatePlace &where, const QString &numberFormat,
+                 const QString &dateFormat);
     // Replaces each [expression] in a text by its value, formatted with the
     // object's number or date format.
-    QString expand(const ReportObject &object, const QString &where);
+    QString expand(const ReportObject &object, const TemplatePlace &where);
     // An expression result as printed text.
     QString toText(const QJSValue &value, const QString &numberFormat, const QString &dateFormat) const;
 
 private:
-    QJSValue compiled(const QString &expression, const QString &where);
-    [[noreturn]] void failed(const QString &expression, const QString &where, const QJSValue &error) const;
+    struct Dataset {
+        const DatasetRows *rows = nullptr;
+        QJSValue rowObject;
+        int row = -1;
+        bool scriptHasRow = false;
+    };
+    QJSValue compiled(const QString &expression, const TemplatePlace &where);
+    [[noreturn]] void failed(const QString &expression, const TemplatePlace &where, const QJSValue &error) const;
     QString dateText(const QString &text, const QString &format) const;
+    QString stringText(const QString &text, const QString &numberFormat, const QString &dateFormat) const;
+    // The value of a simple expression; nothing when the script engine must
+    // answer (an unknown name or field, a value of a kind not read here).
+    std::optional<QString> simpleText(const QString &expression, const QString &numberFormat,
+                                      const QString &dateFormat);
+    // Gives the script engine the rows and variables set since it last ran.
+    void updateScript();
     QJSEngine m_engine;
     std::unique_ptr<ScriptTimeLimit> m_timeLimit;
     QString m_timeLimitedFile;
@@ -77,9 +105,21 @@ private:
     QJSValue m_dateConstructor;
     mutable QHash<QString, QString> m_dates; // date texts already formatted
     ScriptBridge m_bridge;
-    const QHash<QString, DatasetRows> &m_datasets;
-    QHash<QString, QJSValue> m_rowObjects; // dataset name (upper case) -> its row object
+    std::vector<Dataset> m_datasets;
+    QHash<QString, int> m_datasetIndex; // dataset name (upper case) -> m_datasets
+    QHash<QString, int> m_aliases;      // name the scripts read a dataset by -> m_datasets
+    QHash<QString, QVariant> m_variables;
+    QSet<QString> m_variablesToScript;
+    bool m_rowsToScript = false;
+    bool m_readSimple = true;
     QHash<QString, QJSValue> m_compiled;
+    // A simple expression with its dataset and field found.
+    struct Simple {
+        SimpleExpression expression;
+        int dataset = -1;
+        int column = -1;
+    };
+    QHash<QString, std::optional<Simple>> m_simple;
 };
 
 // Parses the date texts the databases return ("2026-03-01 00:00:00",

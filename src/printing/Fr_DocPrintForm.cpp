@@ -33,12 +33,6 @@ const char *const SystemFormSql =
     "Select FormOrderNo,FormCode,FormDesc,FrfName,SpName,DocCode,DocParaName, ShowPrintPreview From SystemForm "
     "Where LTrim(RTrim(FormCode))=LTrim(RTrim(:PrintCode)) Order By FormOrderNo";
 
-// The schema script as the suite's server runs it.
-const char *const ServerSQLUpdate =
-    "If (Not Exists(Select Name From SysColumns Where Id = (Select Id From SysObjects Where "
-    "Ltrim(Rtrim(Upper(Name))) = 'SYSTEMFORM') And Ltrim(Rtrim(Upper(Name)))='SHOWPRINTPREVIEW')) Alter Table "
-    "SystemForm Add ShowPrintPreview char(1)\n/\n"
-    "Update SystemForm Set ShowPrintPreview = 'N' Where LTrim(RTrim(Coalesce(ShowPrintPreview, ''))) = ''";
 const char *const FillShowPrintPreview =
     "Update SystemForm Set ShowPrintPreview = 'N' Where LTrim(RTrim(Coalesce(ShowPrintPreview, ''))) = ''";
 
@@ -212,12 +206,8 @@ void TFrDocPrintForm::openList()
                 });
     }
     QSystemForm->close();
-    if (db.settings().engine == data::ConnectionSettings::SqlServer) {
-        db.runScript(QString::fromLatin1(ServerSQLUpdate));
-    } else {
-        db.dialect().addColumnIfMissing(db, "SystemForm", "ShowPrintPreview", "char(1)");
-        db.execute(QString::fromLatin1(FillShowPrintPreview));
-    }
+    db.dialect().addColumnIfMissing(db, "SystemForm", "ShowPrintPreview", "char(1)");
+    db.execute(QString::fromLatin1(FillShowPrintPreview));
     QSystemForm->setParam("PrintCode", PrintCode);
     QSystemForm->open();
     for (int c = 0; c < QSystemForm->columnCount(); ++c)

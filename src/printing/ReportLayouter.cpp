@@ -117,14 +117,9 @@ QList<const ReportBand *> ReportLayouter::bandsOf(ReportBand::Type type, const Q
     return out;
 }
 
-QString ReportLayouter::where(const ReportBand &band, const ReportObject *object) const
+TemplatePlace ReportLayouter::where(const ReportBand &band, const ReportObject *object) const
 {
-    QString text = QStringLiteral("Report template %1, band \"%2\" (line %3)")
-                       .arg(m_template.fileName, band.name)
-                       .arg(band.sourceLine);
-    if (object)
-        text += QStringLiteral(", object \"%1\" (line %2)").arg(object->name).arg(object->sourceLine);
-    return text;
+    return TemplatePlace(m_template.fileName, band, object);
 }
 
 void ReportLayouter::layoutBody()
@@ -133,7 +128,8 @@ void ReportLayouter::layoutBody()
     for (const ReportBand &band : m_template.bands) {
         if (band.type == ReportBand::MasterData) {
             if (!m_datasets.contains(band.dataset.toUpper()))
-                throw ReportError(where(band) + QStringLiteral(": there is no dataset \"%1\"").arg(band.dataset));
+                throw ReportError(where(band).text() +
+                                  QStringLiteral(": there is no dataset \"%1\"").arg(band.dataset));
             masters.insert(band.dataset.toUpper());
         }
     }
@@ -151,7 +147,7 @@ void ReportLayouter::layoutBody()
         case ReportBand::GroupFooter:
         case ReportBand::Footer:
             if (!masters.contains(band.dataset.toUpper()))
-                throw ReportError(where(band) +
+                throw ReportError(where(band).text() +
                                   QStringLiteral(": no master data band reads dataset \"%1\"").arg(band.dataset));
             break;
         case ReportBand::PageHeader:
@@ -194,7 +190,7 @@ void ReportLayouter::layoutMaster(const ReportBand &master)
         setRow(row);
         QStringList values;
         for (const QString &c : conditions)
-            values << m_eval.toText(m_eval.evaluate(c, where(master)), {}, {});
+            values << m_eval.text(c, where(master), {}, {});
         qsizetype changed = row == 0 ? 0 : conditions.size();
         for (qsizetype level = 0; row > 0 && level < conditions.size(); ++level) {
             if (values[level] != previous[level]) {
@@ -371,10 +367,11 @@ void ReportLayouter::placeAcrossPages(const ReportBand &band, PlacedBand rest)
         if (progress) {
             piecesWithoutProgress = 0;
         } else if (++piecesWithoutProgress > 1) {
-            throw ReportError(where(band) + QStringLiteral(": the band cannot be divided to fit a page (it needs "
-                                                           "%1 mm, a page has %2 mm)")
-                                                .arg(rest.height, 0, 'f', 1)
-                                                .arg(room, 0, 'f', 1));
+            throw ReportError(where(band).text() +
+                              QStringLiteral(": the band cannot be divided to fit a page (it needs "
+                                             "%1 mm, a page has %2 mm)")
+                                  .arg(rest.height, 0, 'f', 1)
+                                  .arg(room, 0, 'f', 1));
         }
         if (room >= kMinimumPiece)
             placeAt(now, m_y);
@@ -393,7 +390,7 @@ ReportLayouter::PlacedBand ReportLayouter::render(const ReportBand &band)
     // the template (before a stretching text made it taller).
     QList<bool> reachesBottom;
     for (const ReportObject &object : band.objects) {
-        const QString at = where(band, &object);
+        const TemplatePlace at = where(band, &object);
         if (!m_eval.isTrue(object.visible, at))
             continue;
         PageItem item = renderObject(object, at);
@@ -415,7 +412,7 @@ ReportLayouter::PlacedBand ReportLayouter::render(const ReportBand &band)
     return placed;
 }
 
-PageItem ReportLayouter::renderObject(const ReportObject &object, const QString &where)
+PageItem ReportLayouter::renderObject(const ReportObject &object, const TemplatePlace &where)
 {
     PageItem item;
     item.rect = object.rect;
@@ -435,7 +432,7 @@ PageItem ReportLayouter::renderObject(const ReportObject &object, const QString 
         if (!m_images.contains(path)) {
             QImage image(path);
             if (image.isNull())
-                throw ReportError(where + QStringLiteral(": the picture %1 cannot be read").arg(path));
+                throw ReportError(where.text() + QStringLiteral(": the picture %1 cannot be read").arg(path));
             m_images.insert(path, image);
         }
         item.image = m_images.value(path);
@@ -457,7 +454,7 @@ PageItem ReportLayouter::renderObject(const ReportObject &object, const QString 
             const QString problem = m_fitter.fit(item);
             if (!problem.isEmpty())
                 m_report.overflows << QStringLiteral("%1, page %2: the text \"%3\" does not fit its box (%4)")
-                                          .arg(where)
+                                          .arg(where.text())
                                           .arg(m_report.pageCount())
                                           .arg(item.text, problem);
         }

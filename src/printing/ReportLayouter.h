@@ -46,12 +46,12 @@ private:
     void placeAcrossPages(const ReportBand &band, PlacedBand placed);
     void newPage();
     PlacedBand render(const ReportBand &band);
-    PageItem renderObject(const ReportObject &object, const QString &where);
+    PageItem renderObject(const ReportObject &object, const TemplatePlace &where);
     void startPage();
     void finishPage();
     void setPageVariables();
     QList<const ReportBand *> bandsOf(ReportBand::Type type, const QString &dataset = {}) const;
-    QString where(const ReportBand &band, const ReportObject *object = nullptr) const;
+    TemplatePlace where(const ReportBand &band, const ReportObject *object = nullptr) const;
     QFont fontOf(const FontSpec &style) const;
 
     const ReportTemplate &m_template;

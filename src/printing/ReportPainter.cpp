@@ -2,15 +2,33 @@
 
 #include "PdfTextLayer.h"
 #include "ReportError.h"
+#include "ShapedTexts.h"
 #include "TextFitter.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
 #include <optional>
+#include <zlib.h>
+
+// The toolkit's PDF writer compresses each page's stream at zlib's default
+// level (6), and that was a quarter of the time of writing a report. Page
+// streams are glyph numbers and positions, which the fastest level packs
+// almost as small in a fraction of the time. The writer offers no setting,
+// so this definition stands in for zlib's own deflateInit_ in the whole
+// program (the dynamic linker finds the program's own symbols first): a
+// stream started at the default level is started at the fastest; a caller
+// that names its level keeps it. It does what zlib's deflateInit_ does with
+// that level.
+extern "C" int deflateInit_(z_streamp stream, int level, const char *version, int streamSize)
+{
+    return deflateInit2_(stream, level == Z_DEFAULT_COMPRESSION ? Z_BEST_SPEED : level, Z_DEFLATED, MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY, version, streamSize);
+}
 
 namespace printing {
 
@@ -90,11 +108,15 @@ namespace {
 // list), much cheaper than the general text layout of drawText(rect, flags).
 // Texts are not clipped to their box: the layout made them fit, or marked
 // them to be cut (PageItem::clip) and reported them.
-void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QRectF &box, int flags, const QString &text)
+// Texts met before come shaped from `texts`, drawn where drawText(point)
+// puts them.
+void drawLine(QPainter &painter, ShapedTexts *texts, const QFontMetricsF &metrics, const QRectF &box, int flags,
+              const QString &text)
 {
+    const ShapedTexts::Shaped *shaped = texts ? texts->shaped(painter.font(), text) : nullptr;
     qreal x = box.left();
     if (flags & (Qt::AlignRight | Qt::AlignHCenter)) {
-        const qreal width = metrics.horizontalAdvance(text);
+        const qreal width = shaped ? shaped->width : metrics.horizontalAdvance(text);
         x = flags & Qt::AlignRight ? box.right() - width : box.left() + (box.width() - width) / 2;
     }
     const qreal lineHeight = metrics.ascent() + metrics.descent();
@@ -103,7 +125,13 @@ void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QRectF &box
         y = box.top();
     else if (flags & Qt::AlignBottom)
         y = box.bottom() - lineHeight;
-    painter.drawText(QPointF(x, y + metrics.ascent()), text);
+    if (!shaped) {
+        painter.drawText(QPointF(x, y + metrics.ascent()), text);
+        return;
+    }
+    const QPointF origin(x, y + metrics.ascent() - shaped->ascent);
+    for (const QGlyphRun &run : shaped->runs)
+        painter.drawGlyphRun(origin, run);
 }
 
 } // namespace
@@ -112,7 +140,7 @@ void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QRectF &box
 // template order; then the texts; then every line and frame, batched by pen.
 // Lines over texts and fills is what the template order gave for cell frames,
 // and a later fill can no longer hide an earlier cell's frame.
-void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
+void ReportPainter::paintPage(QPainter &painter, const ReportPage &page, ShapedTexts *texts)
 {
     const DeviceScale scale(*painter.device());
     const qreal pad = scale.length(TextFitter::kPadding);
@@ -155,7 +183,7 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
         }
         const bool oneLine = !(item.flags & (Qt::TextWordWrap | Qt::AlignJustify)) && !item.text.contains(u'\n');
         if (oneLine)
-            drawLine(painter, *metrics, box, item.flags, item.text);
+            drawLine(painter, texts, *metrics, box, item.flags, item.text);
         else
             painter.drawText(box, item.flags | Qt::TextDontClip, item.text);
         if (item.clip)
@@ -184,10 +212,16 @@ void ReportPainter::paintAll(QPagedPaintDevice &device, const PreparedReport &re
                           (paper.height() - page.height() * s) / 2 * dotsPerPoint);
         painter.scale(s, s);
     }
+    // Kept glyphs only for PDF (files and printers): the preview records
+    // its pages as pictures, which keep a text's characters only when it is
+    // drawn as text, and draw kept glyphs as outlines.
+    std::optional<ShapedTexts> texts;
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        texts.emplace(&device);
     for (int i = first; i <= last; ++i) {
         if (i > first)
             device.newPage();
-        paintPage(painter, report.pages[i]);
+        paintPage(painter, report.pages[i], texts ? &*texts : nullptr);
     }
     painter.end();
 }

@@ -11,6 +11,12 @@ namespace {
 constexpr qreal kMeasureDpi = 1200;
 // Measuring and printing resolutions round glyphs differently.
 constexpr qreal kTolerance = 0.2;
+// A printing device rounds a font's size to its own pixels, so that a line
+// can come out about 1 % wider on paper than measured here: enough to push a
+// word to one more line and the text past its box. Wrapped texts are
+// measured this much narrower, which keeps the lines on paper no more than
+// measured.
+constexpr qreal kWrapWidth = 0.98;
 
 qreal toMM(qreal px)
 {
@@ -43,24 +49,41 @@ const QFontMetricsF &TextFitter::metrics(const QFont &font) const
 
 QSizeF TextFitter::size(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    const QRectF bounds = metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7),
-                                                     flags & ~Qt::AlignVertical_Mask, text);
-    return {toMM(bounds.width()), toMM(bounds.height())};
+    SizeKey key{text, font, widthMM, flags & ~Qt::AlignVertical_Mask};
+    const auto found = m_sizes.constFind(key);
+    if (found != m_sizes.cend())
+        return *found;
+    const QRectF bounds =
+        metrics(font).boundingRect(QRectF(0, 0, toPx(std::max<qreal>(widthMM, 0.1)), 1e7), key.flags, text);
+    if (m_sizes.size() >= 20000)
+        m_sizes.clear();
+    const QSizeF size(toMM(bounds.width()), toMM(bounds.height()));
+    m_sizes.insert(std::move(key), size);
+    return size;
 }
 
 qreal TextFitter::height(const QString &text, const QFont &font, qreal widthMM, int flags) const
 {
-    return size(text, font, widthMM, flags).height();
+    return size(text, font, flags & Qt::TextWordWrap ? widthMM * kWrapWidth : widthMM, flags).height();
 }
 
 qreal TextFitter::width(const QString &text, const QFont &font) const
 {
+    // Kept with the sizes, under a width no box has.
+    SizeKey key{text, font, -1e9, 0};
+    const auto found = m_sizes.constFind(key);
+    if (found != m_sizes.cend())
+        return found->width();
     const QFontMetricsF &m = metrics(font);
-    if (!text.contains(u'\n'))
-        return toMM(m.horizontalAdvance(text));
     qreal widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = std::max(widest, m.horizontalAdvance(line));
+    if (!text.contains(u'\n'))
+        widest = m.horizontalAdvance(text);
+    else
+        for (const QString &line : text.split(u'\n'))
+            widest = std::max(widest, m.horizontalAdvance(line));
+    if (m_sizes.size() >= 20000)
+        m_sizes.clear();
+    m_sizes.insert(std::move(key), QSizeF(toMM(widest), 0));
     return toMM(widest);
 }
 
@@ -78,7 +101,7 @@ qsizetype TextFitter::charactersFitting(const QString &text, const QFont &font, 
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(toPx(widthMM));
+        line.setLineWidth(toPx(widthMM * kWrapWidth));
         line.setPosition(QPointF(0, y));
         y += line.height() + leading;
         if (toMM(y) > heightMM + kTolerance)
@@ -101,7 +124,7 @@ bool TextFitter::fitsWrapped(PageItem &item, qreal room) const
         const qreal have = std::max(item.rect.height(), toMM(metrics(font).height()));
         // A word longer than the line (a long figure) is not broken: it
         // fits only when the widest line fits too.
-        const QSizeF need = size(item.text, font, room, item.flags | Qt::TextWordWrap);
+        const QSizeF need = size(item.text, font, room * kWrapWidth, item.flags | Qt::TextWordWrap);
         if (need.height() <= have + kTolerance && need.width() <= room + kTolerance) {
             item.font = font;
             return true;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -46,6 +47,24 @@ private:
     // smallest that fits; false when none does.
     bool fitsWrapped(PageItem &item, qreal room) const;
     const QFontMetricsF &metrics(const QFont &font) const;
+    // Sizes already measured: the rows of a list repeat their texts (names,
+    // kinds of income, dates) in the same boxes, and measuring a wrapped
+    // text lays it out anew each time.
+    struct SizeKey {
+        QString text;
+        QFont font;
+        qreal width;
+        int flags;
+        bool operator==(const SizeKey &o) const
+        {
+            return width == o.width && flags == o.flags && text == o.text && font == o.font;
+        }
+        friend size_t qHash(const SizeKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.font, k.width, k.flags);
+        }
+    };
+    mutable QHash<SizeKey, QSizeF> m_sizes;
     QImage m_device;
     mutable QFont m_lastFont;
     mutable std::optional<QFontMetricsF> m_lastMetrics;

@@ -60,7 +60,6 @@ int run(app::FrApplication &application, const QStringList &args)
     app::TDM &dm = app::TDM::instance();
     dm.setSplash(splash);
     app::TDmFinance::instance();
-    app::TDmProduct::instance();
     framework::install();
     if (promptsToStderr())
         app::ErrorHandler::instance().setDialogShower([](const QString &text) {

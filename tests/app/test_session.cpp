@@ -29,14 +29,10 @@ private slots:
         TestEnvironment env;
         const TDMConfig &s = env.session();
         QCOMPARE(s.DatabaseName, QString("DEMO"));
-        QVERIFY(!s.IsJHWDatabase);
         QCOMPARE(s.CompanyId, 1);
         QCOMPARE(s.CompanyNameThai, QString("บริษัท เดโม่ เทรดดิ้ง จำกัด"));
         QCOMPARE(s.CompanyAddress1, QString("99/9 อาคารเดโม่ทาวเวอร์ ชั้น 12 ถนนสีลม แขวงสุริยวงศ์ เขตบางรัก"));
         QCOMPARE(s.CompanyAddress2, QString("กรุงเทพมหานคร 10500 เลขประจำตัวผู้เสียภาษี 0105551234567"));
-        QCOMPARE(s.DefaultWH, 1);
-        QCOMPARE(s.Pos1_TaxCode, QString("V7"));
-        QVERIFY(!s.Pos1_SumDetail);
         QVERIFY(s.QCompany()->isOpen());
         QCOMPARE(s.QCompany()->value("TAXNO").toString(), QString("0105551234567"));
         QVERIFY(s.QSoftware()->isOpen());
@@ -57,14 +53,15 @@ private slots:
                              "หรือสร้างบริษัทใหม่ด้วยคำสั่ง frnewcompany"});
     }
 
-    void jhwIsCaseSensitive()
+    // The name as the launcher typed it is what the session keeps: the
+    // special company's searches (test_standalone) compare it exactly.
+    void databaseNameKeptAsTyped()
     {
         TestEnvironment env(notSignedOn());
         env.config().execute("insert into DatabaseList (DatabaseName, Company) values ('JHW', 1)");
         env.session().GetCompanyConfig("JHW");
-        QVERIFY(env.session().IsJHWDatabase);
-        env.session().GetCompanyConfig("jhw"); // found (names compare as the server does) but not JHW
-        QVERIFY(!env.session().IsJHWDatabase);
+        QCOMPARE(env.session().DatabaseName, QString("JHW"));
+        env.session().GetCompanyConfig("jhw"); // found (names compare as the server does), kept as typed
         QCOMPARE(env.session().DatabaseName, QString("jhw"));
     }
 
@@ -116,11 +113,10 @@ private slots:
         QCOMPARE(s.ThaiPrompts, prompts.first().startsWith("จัด"));
         if (user == 99) {
             QVERIFY(s.UserFullName.isEmpty());
-            QVERIFY(!s.CanSeeSalePrice);
         }
     }
 
-    void userFlagsAndCaptionTrim()
+    void fullNameAndCaptionTrim()
     {
         TestEnvironment env(notSignedOn());
         env.config().execute("update Menu set Description = '  ทดสอบ  ' where Id = 101");
@@ -128,8 +124,6 @@ private slots:
         env.session().CheckRight(101, 2);
         QCOMPARE(env.session().MenuCaption, QString("ทดสอบ"));
         QCOMPARE(env.session().UserFullName, QString("ผู้ใช้งาน ดูข้อมูลอย่างเดียว"));
-        QVERIFY(env.session().CanSeeSalePrice);
-        QVERIFY(!env.session().CanSeeCost);
     }
 
     void lowerCaseYesIsNoAccess()

@@ -145,6 +145,9 @@ private slots:
                                     << "ADMIN" << false;
         QTest::newRow("other company") << "DEMO"
                                        << "AMS01" << false;
+        // The special company is named exactly: its code in lower case is another company.
+        QTest::newRow("lower-case name") << "jhw"
+                                         << "AMS01" << false;
     }
     void specialCompanyUsersSeeOnlyZVendors()
     {

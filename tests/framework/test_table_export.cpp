@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
 #include "KeptDialogs.h"
 #include "SearchMembers.h"
+#include "StandaloneSearches.h"
 #include "TableExporter.h"
 #include "TestEnvironment.h"
 
@@ -189,6 +190,80 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll().count("\r\n"), shown + 1);
         QVERIFY(env->prompter().texts().join('\n').contains("deposits.csv"));
+    }
+
+    // The vendor, customer, Misc-code and salesperson searches: the same
+    // button under the list as the search dialogs, reached by Tab from the
+    // dialog's last button and pressed with the space bar, and Ctrl+E; the
+    // file holds every row found under the grid's titles.
+    void standaloneSearchesExportByButtonAndKey_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("lastButton");
+        QTest::newRow("vendor") << "vendor"
+                                << "BtCancel";
+        QTest::newRow("customer") << "customer"
+                                  << "BtCancel";
+        QTest::newRow("misc code") << "misc"
+                                   << "BCancel";
+        QTest::newRow("salesperson") << "salesman"
+                                     << "BtCancel";
+    }
+    void standaloneSearchesExportByButtonAndKey()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, lastButton);
+        std::unique_ptr<TFrPickDialog> d;
+        if (kind == "vendor")
+            d = std::make_unique<TFrSearchVendor>();
+        else if (kind == "customer")
+            d = std::make_unique<TF_SearchCustomer>();
+        else if (kind == "salesman")
+            d = std::make_unique<TF_SearchSalesman>();
+        else {
+            auto misc = std::make_unique<TF_SearchMisc>();
+            misc->MiscGroup = "CITY";
+            d = std::move(misc);
+        }
+        QVERIFY(d->BtExport);
+        QCOMPARE(d->BtExport->text(), QString("ส่งออก"));
+        ExportButton::setFileChooser(choose);
+        int shown = 0;
+        QStringList titles;
+        QStringList firstColumn;
+        QWidget *focusedAfterTab = nullptr;
+        whenModal([&](QDialog *) {
+            press(Qt::Key_Return);
+            d->Query->fetchAll();
+            shown = d->Query->rowCount();
+            titles = d->ListData->titles();
+            QAbstractItemModel *m = d->ListData->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                firstColumn.append(m->index(r, 0).data(Qt::EditRole).toString());
+            chosenPath = env->filePath(kind + ".xlsx");
+            d->findChild<QPushButton *>(lastButton)->setFocus();
+            press(Qt::Key_Tab);
+            focusedAfterTab = QApplication::focusWidget();
+            press(Qt::Key_Space);
+            chosenPath = env->filePath(kind + ".csv");
+            press(Qt::Key_E, Qt::ControlModifier);
+            press(Qt::Key_Escape);
+        });
+        d->exec();
+        QCOMPARE(focusedAfterTab, static_cast<QWidget *>(d->BtExport));
+        QVERIFY(shown >= 2);
+        const QList<QList<Cell>> rows = readSheet(env->filePath(kind + ".xlsx"));
+        QCOMPARE(rows.size(), shown + 1);
+        QCOMPARE(rows[0].size(), titles.size());
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(rows[0][c].value, titles[c]);
+        for (int r = 1; r <= shown; ++r)
+            QCOMPARE(rows[r][0].value, firstColumn[r - 1]);
+        QFile csv(env->filePath(kind + ".csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(bytes.count("\r\n"), shown + 1);
     }
 };
 

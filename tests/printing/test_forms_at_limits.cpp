@@ -340,11 +340,14 @@ class TestFormsAtLimits : public QObject {
         c.set("Total", kLimit);
         c.set("Tax", 29999999999.99);
         c.set("Other", m_name.left(80));
-        exec("insert into HoldingTAX (Id, Code, WHTAXDate, Name, Address, TaxNO, VName, VAddress, VTaxNO, IDCard,"
-             " VIDCard, OrderId, OrderValue7, Pay1, Pay4, PayDetail, SocialSecurity, SaveMoney, Section40_6a,"
-             " Section40_6b, Section40_6c, Section40_6d, Total, HoldingTotal) values (901, :Code, :Date, :Name,"
-             " :Address, '0105551234567', :Name, :Address, '0105559876543', '1234567890123', '3101234567890', '99',"
-             " 'Y', 'Y', 'Y', :Other, 0, 0, :Other, :Date, :Total, :Tax, :Total, :Tax)",
+        c.set("Acting", m_address2);
+        exec("insert into HoldingTAX (Id, Code, WHTAXDate, Name, Address, TaxNO, OName, OAddress, OTaxNO, OIDCard,"
+             " VName, VAddress, VTaxNO, VBranch, IDCard, VIDCard, OrderId, OrderValue7, Pay1, Pay4, PayDetail,"
+             " SocialSecurity, SaveMoney, SocialSecurityAcc, SocialSecurityId, Section40_6a, Section40_6b,"
+             " Section40_6c, Section40_6d, Total, HoldingTotal) values (901, :Code, :Date, :Name, :Address,"
+             " '0105551234567', :Name, :Acting, '0105550000019', '3100000000018', :Name, :Address, '0105559876543',"
+             " '00012', '1234567890123', '3101234567890', '99', 'Y', 'Y', 'Y', :Other, 0, 0, '1000012345',"
+             " '3109999999999', :Other, :Date, :Total, :Tax, :Total, :Tax)",
              c);
         db.commit();
 
@@ -423,12 +426,21 @@ private slots:
                                                      app::EnglishBahtText(2, netPaid).simplified(),
                                                      m_remark}
                                       << QStringList{QStringLiteral("ใบกำกับภาษี"), no("PR", 901)} << QStringList{};
-        QTest::newRow("certificate")
-            << "HOLDINGTAX" << no("WT", 901) << 2
-            << QStringList{kLimitText,     "29,999,999,999.99", app::ThaiBahtText(2, 29999999999.99),
-                           m_name,         m_address1,          "1234567890123",
-                           "3101234567890"}
-            << QStringList{} << QStringList{};
+        QTest::newRow("certificate") << "HOLDINGTAX" << no("WT", 901) << 2
+                                     << QStringList{kLimitText,
+                                                    "29,999,999,999.99",
+                                                    app::ThaiBahtText(2, 29999999999.99),
+                                                    m_name,
+                                                    m_address1,
+                                                    "1234567890123",
+                                                    "3101234567890",
+                                                    QStringLiteral("ผู้กระทำการแทน"),
+                                                    m_address2,
+                                                    "3100000000018",
+                                                    QStringLiteral("สาขาที่ 00012"),
+                                                    "1000012345",
+                                                    "3109999999999"}
+                                     << QStringList{} << QStringList{};
     }
     void formsAtTheLimit()
     {

@@ -1,3 +1,4 @@
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "DataSet.h"
 #include "Dm.h"
@@ -5,6 +6,7 @@
 #include "Fr_DocPrintForm.h"
 #include "Fr_DocPrintFormGLAuto.h"
 #include "ModalDialogs.h"
+#include "PrintForms.h"
 #include "ReportError.h"
 #include "ReportOutput.h"
 #include "TestEnvironment.h"
@@ -105,6 +107,53 @@ private slots:
                  QVariant("N"));
         QVERIFY(userLog().isEmpty());
         QVERIFY(m_output->printed.isEmpty());
+    }
+
+    // A company database made before the monthly returns and the payee's
+    // branch: opened as a desk opens it, it gets the forms of the new print
+    // codes and the certificate's added columns, and its certificates print
+    // with the branch and the person acting on the payer's behalf. Once: a
+    // form the company removes afterwards stays removed.
+    void anOlderDatabaseGetsTheNewFormsAndColumnsOnce()
+    {
+        const QString newCodes = "FormCode in ('PND3', 'PND53', 'PURCTAX')";
+        m_env->company().execute("delete from SystemForm where " + newCodes);
+        for (const data::CertificateColumns::Added &column : data::CertificateColumns::added())
+            m_env->company().execute(QString("alter table HoldingTAX drop column %1").arg(column.name));
+        m_env->forgetUpgrade(data::CertificateColumns::upgradeName());
+        m_env->forgetUpgrade(data::PrintForms::upgradeName());
+        m_env->dm().reset();
+
+        data::Connection &c = m_env->company();
+        QCOMPARE(c.scalar("select count(*) from SystemForm where " + newCodes).toInt(), 3);
+        QSqlQuery forms = c.run("select FormCode, FrfName, SpName, DocCode, DocParaName from SystemForm where " +
+                                newCodes + " order by FormCode");
+        QStringList rows;
+        while (forms.next())
+            rows << QStringList{forms.value(0).toString(), forms.value(1).toString(), forms.value(2).toString(),
+                                forms.value(3).toString(), forms.value(4).toString()}
+                        .join(' ');
+        QCOMPARE(rows, (QStringList{"PND3 PND3ATTACH.frf SP_PrintWHTaxAttachment PND3 DocNo",
+                                    "PND53 PND53ATTACH.frf SP_PrintWHTaxAttachment PND53 DocNo",
+                                    "PURCTAX PURCTAX.frf SP_PrintPurchaseTax PURCTAX DocNo"}));
+        for (const data::CertificateColumns::Added &column : data::CertificateColumns::added())
+            QVERIFY2(c.dialect().hasColumn(c, "HoldingTAX", column.name), column.name);
+
+        c.execute("insert into HoldingTAX (Code, WHTAXDate, OName, VName, VTaxNO, VBranch, Total, HoldingTotal) values"
+                  " ('WT26-0000901', '2026-03-01 00:00:00', 'Acting Agent Co', 'Payee Co', '0105551234567', '12',"
+                  " 1000, 30)");
+        TFrDocPrintForm form;
+        form.OpensVoucher = false;
+        testsupport::whenShown<TFrDocPrintForm>([](TFrDocPrintForm *d) { d->BPrint->click(); });
+        form.run("WT26-0000901", 0, "HOLDINGTAX");
+        QCOMPARE(m_output->printed.size(), 1);
+        const QString printed = m_output->printed[0].texts().join(u'|');
+        QVERIFY2(printed.contains(QStringLiteral("|สาขาที่  00012|")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("|ชื่อ  Acting Agent Co|")), qPrintable(printed));
+
+        c.execute("delete from SystemForm where FormCode = 'PURCTAX'");
+        m_env->dm().reset();
+        QCOMPARE(m_env->company().scalar("select count(*) from SystemForm where " + newCodes).toInt(), 2);
     }
 
     void englishPromptsChangeTheTexts()

@@ -1,8 +1,10 @@
+#include "ExpressionEvaluator.h"
 #include "FloatFormat.h"
 #include "PrintFixture.h"
 #include "Report.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
+#include "ReportTemplate.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -304,6 +306,106 @@ private slots:
         }
         QVERIFY(inkInside > 0);
         QCOMPARE(inkBeside, 0);
+    }
+
+    // Fields, variables and literals are read without the script engine:
+    // what they print must be what the script engine prints, for every kind
+    // of value a dataset or a variable holds, in every format, and a name
+    // the script cannot read must still fail with its message.
+    void simpleExpressionsPrintAsTheScriptEngine()
+    {
+        DatasetRows lines;
+        lines.name = "L";
+        lines.fields = {"Descr", "Amount", "Qty", "Big", "PaidDate", "Moment", "UtcMoment", "Flag", "Day", "Code"};
+        const QDateTime local(QDate(2026, 3, 1), QTime(13, 45, 7), Qt::LocalTime);
+        const QDateTime utc(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC);
+        lines.rows << QVariantList{QStringLiteral("ค่าขนส่ง ทางเรือ ก่อนหักภาษี"),
+                                   1234567.891,
+                                   3,
+                                   qlonglong(999999999999),
+                                   QStringLiteral("2026-03-01 00:00:00"),
+                                   local,
+                                   utc,
+                                   true,
+                                   QDate(2026, 3, 1),
+                                   QStringLiteral("0105540000012")};
+        lines.rows << QVariantList{QString(),
+                                   -0.005,
+                                   0,
+                                   qlonglong(-2147483649),
+                                   QStringLiteral("2026-02-29 00:00:00"),
+                                   QDateTime(),
+                                   QVariant(),
+                                   false,
+                                   QVariant(),
+                                   QStringLiteral("  12.5 ")};
+        lines.rows << QVariantList{QVariant(), QVariant(QMetaType::fromType<double>()),
+                                   QVariant(), QVariant(),
+                                   QVariant(), QVariant(),
+                                   QVariant(), QVariant(),
+                                   QVariant(), QStringLiteral("1e3")};
+        QHash<QString, DatasetRows> datasets{{"L", lines}};
+        const ReportFunctions functions;
+        ExpressionEvaluator fast(functions, datasets), script(functions, datasets);
+        script.setSimpleExpressionsRead(false);
+        const QList<std::pair<QString, QVariant>> variables{{"DocNo", QStringLiteral("PR26-0000005")},
+                                                            {"Page", 7},
+                                                            {"Rate", 0.03},
+                                                            {"Empty", QVariant()},
+                                                            {"NoAmount", QVariant(QMetaType::fromType<double>())},
+                                                            {"Thai", QStringLiteral("บริษัท ชิปปิ้ง จำกัด")}};
+        for (const auto &[name, value] : variables) {
+            fast.setVariable(name, value);
+            script.setVariable(name, value);
+        }
+        const QStringList expressions{"L.Descr",    "l.descr",  "L.AMOUNT",    " L . Amount ", "L.Qty",    "L.Big",
+                                      "L.PaidDate", "L.Moment", "L.UtcMoment", "L.Flag",       "L.Day",    "L.Code",
+                                      "DocNo",      "Page",     "Rate",        "Empty",        "NoAmount", "Thai",
+                                      "0",          "-12.50",   "1e3",         "\"ภาษี 3%\"",   "'x'",      "\"\"",
+                                      "null",       "Date",     "L.Amount * 2"};
+        const QList<std::pair<QString, QString>> formats{
+            {{}, {}}, {"#,##0.00", {}}, {"0.##", {}}, {{}, "dd/MM/bbbb"}, {"#,##0.00", "dd/MM/yyyy hh:mm"}};
+        const ReportBand band;
+        const QString file = "SIMPLE.frf";
+        const TemplatePlace where(file, band);
+        for (int row = -1; row <= lines.rows.size(); ++row) {
+            fast.setRow("L", row);
+            script.setRow("L", row);
+            for (const QString &e : expressions)
+                for (const auto &[number, date] : formats)
+                    QVERIFY2(fast.text(e, where, number, date) == script.text(e, where, number, date),
+                             qPrintable(QStringLiteral("row %1, [%2], format \"%3\", date \"%4\": \"%5\" printed, "
+                                                       "the script prints \"%6\"")
+                                            .arg(row)
+                                            .arg(e, number, date, fast.text(e, where, number, date),
+                                                 script.text(e, where, number, date))));
+        }
+        // Spot checks of what an accountant reads, so that both ways cannot
+        // be wrong together.
+        fast.setRow("L", 0);
+        QCOMPARE(fast.text("L.Amount", where, "#,##0.00", {}), QStringLiteral("1,234,567.89"));
+        QCOMPARE(fast.text("L.PaidDate", where, {}, "dd/MM/bbbb"), QStringLiteral("01/03/2569"));
+        QCOMPARE(fast.text("L.Big", where, "#,##0.00", {}), QStringLiteral("999,999,999,999.00"));
+        QCOMPARE(fast.text("L.Code", where, {}, {}), QStringLiteral("0105540000012"));
+        fast.setRow("L", 2);
+        QCOMPARE(fast.text("L.Amount", where, "#,##0.00", {}), QString());
+
+        // A field or variable the script cannot read fails the same way.
+        for (const QString &e : {QStringLiteral("L.NoSuchField"), QStringLiteral("NoSuchName")}) {
+            QString fastError, scriptError;
+            try {
+                fast.text(e, where, {}, {});
+            } catch (const ReportError &error) {
+                fastError = error.message();
+            }
+            try {
+                script.text(e, where, {}, {});
+            } catch (const ReportError &error) {
+                scriptError = error.message();
+            }
+            QVERIFY2(fastError.contains("SIMPLE.frf") && fastError.contains(e), qPrintable(fastError));
+            QCOMPARE(fastError, scriptError);
+        }
     }
 
     void datasetsOnlyRead_data()

@@ -5,12 +5,14 @@
 #include "ReportOutput.h"
 #include "ReportPainter.h"
 #include "ReportPreviewDialog.h"
+#include "TextFitter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
@@ -210,6 +212,61 @@ private slots:
     // The toolkit's page set-up and printer dialogs speak Thai in a Thai
     // session while they are open (this machine has no printer to open
     // them with: the captions are read as the dialogs read them).
+    // A wrapped text the layout made fit its box keeps within the box on
+    // paper: the PDF at 600 dots an inch and printers at 300 and 1200 round
+    // the font to their own pixels, which must not push a word to one more
+    // line (a 200-character address once ran a line past its frame).
+    void wrappedTextsKeepTheirLinesOnPaper()
+    {
+        const auto longText = [](const QString &stem) {
+            QString text = stem;
+            while (text.size() < 200)
+                text += QStringLiteral(" ") + stem;
+            return text.left(199) + QStringLiteral("Z");
+        };
+        const QString thai = longText(QStringLiteral("อาคารยาวมาก ชั้น 99 ถนนเจริญกรุง แขวงบางรัก เขตบางรัก"));
+        const QString latin = longText(QStringLiteral("Long Road Industrial Estate, Moo 12, Bangkok 10500"));
+        const QStringList texts{thai + QStringLiteral(" ") + latin,
+                                longText(QStringLiteral("บริษัท ลองเนม อินเตอร์เนชั่นแนล เทรดดิ้ง จำกัด (สำนักงานใหญ่)")), latin};
+        const TextFitter fitter;
+        QTemporaryDir dir;
+        QStringList taller;
+        int fitted = 0;
+        for (const int dpi : {300, 600, 1200}) {
+            QPdfWriter paper(dir.filePath(QStringLiteral("paper%1.pdf").arg(dpi)));
+            paper.setResolution(dpi);
+            for (const QString &text : texts)
+                for (const qreal points : {7.5, 9.0, 10.0})
+                    for (const qreal width : {56.0, 90.0, 116.0, 180.0})
+                        for (const qreal height : {9.0, 14.0, 20.0, 28.0, 40.0}) {
+                            PageItem item;
+                            item.rect = QRectF(0, 0, width, height);
+                            item.text = text;
+                            item.font = QFont(QStringLiteral("Garuda"));
+                            item.font.setPointSizeF(points);
+                            item.flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+                            if (!fitter.fit(item).isEmpty())
+                                continue; // cut at its box and reported: not this case
+                            ++fitted;
+                            const QFontMetricsF metrics(item.font, &paper);
+                            const qreal room = (width - 2 * TextFitter::kPadding) * dpi / 25.4;
+                            const qreal onPaper =
+                                metrics.boundingRect(QRectF(0, 0, room, 1e7), item.flags, item.text).height() * 25.4 /
+                                dpi;
+                            // Lines may be a little taller at a coarse resolution, never one line more.
+                            if (onPaper > height + metrics.height() * 25.4 / dpi / 2)
+                                taller << QStringLiteral("%1 dpi, %2 pt in %3 x %4 mm: %5 mm on paper")
+                                              .arg(dpi)
+                                              .arg(item.font.pointSizeF())
+                                              .arg(width)
+                                              .arg(height)
+                                              .arg(onPaper, 0, 'f', 1);
+                        }
+        }
+        QVERIFY(fitted > 100);
+        QVERIFY2(taller.isEmpty(), qPrintable(taller.join(u'\n')));
+    }
+
     void printerDialogsAreThai()
     {
         auto caption = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };

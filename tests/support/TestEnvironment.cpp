@@ -6,6 +6,7 @@
 #include "DmConfig.h"
 #include "ErrorHandler.h"
 #include "FrameworkSetup.h"
+#include "SchemaUpgrades.h"
 #include "TestDatabases.h"
 
 #include <QDate>
@@ -124,6 +125,22 @@ void TestEnvironment::signOn(int userId, int menuId, const QString &database)
     s.UserId = userId;
     s.GetCompanyConfig(database);
     s.CheckRight(menuId, userId);
+}
+
+void TestEnvironment::forgetUpgrade(const QString &name)
+{
+    data::Connection &c = company();
+    const QString column = QString::fromLatin1(data::SchemaUpgrades::Column);
+    QStringList kept;
+    for (const QString &entry : c.scalar(QStringLiteral("select %1 from Config").arg(column))
+                                    .toString()
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (entry.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+            kept.append(entry);
+    data::Params p;
+    p.set(QStringLiteral("R"), kept.join(QLatin1Char(';')));
+    c.execute(QStringLiteral("update Config set %1 = :R").arg(column), p);
+    data::SchemaUpgrades::forget(c);
 }
 
 app::TDMConfig &TestEnvironment::session()

@@ -61,6 +61,13 @@ public:
     data::Connection &config();
     data::Connection &company();
 
+    // Makes the company database look as one made before an upgrade: the
+    // record of the upgrade is removed and forgotten by the open company
+    // connection (the caller takes out what the upgrade added). Closing the
+    // connection (dm().reset()) then makes the next use open it as a desk
+    // would, which runs the upgrade.
+    void forgetUpgrade(const QString &name);
+
     // Display texts the error handler showed (the dialog is not opened).
     QStringList errors() const { return *m_errors; }
     void clearErrors() { m_errors->clear(); }

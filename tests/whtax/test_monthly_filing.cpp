@@ -5,6 +5,7 @@
 #include "MonthlyFiling.h"
 #include "TestDatabases.h"
 #include "TestEnvironment.h"
+#include "Utility.h"
 #include "WHTaxDocument.h"
 
 #include <QProcess>
@@ -219,6 +220,36 @@ private slots:
         QFETCH(QStringList, split);
         const SplitName s = splitName(name, form == 3 ? FilingForm::Pnd3 : FilingForm::Pnd53);
         QCOMPARE((QStringList{s.title, s.firstName, s.lastName}), split);
+    }
+
+    // Amounts are rounded half up to satang exactly as the application's
+    // rounding does, also those a binary double holds just below a half, and
+    // at the twelve-digit limit.
+    void amountsRoundHalfUpToSatang()
+    {
+        const QList<std::pair<QVariant, double>> cases{{0.0, 0.0},
+                                                       {0.005, 0.01},
+                                                       {1.005, 1.01},
+                                                       {2.675, 2.68},
+                                                       {-1234.565, -1234.57},
+                                                       {1234.56, 1234.56},
+                                                       {0.1 + 0.2, 0.3},
+                                                       {1.0049999, 1.0},
+                                                       {33.33 * 3, 99.99},
+                                                       {1033.0 * 0.03, 30.99},
+                                                       {999999999999.99, 999999999999.99},
+                                                       {QString("1500.5"), 1500.5},
+                                                       {QVariant(), 0.0},
+                                                       {123456789012.345, 123456789012.35}};
+        for (const auto &[value, expected] : cases) {
+            QCOMPARE(money(value), expected);
+            QCOMPARE(money(value), app::RoundHalfUp(15, 2, value.toDouble()));
+        }
+        for (int i = 1; i <= 20000; ++i) {
+            const double amount = 1000.0 + i, tax = amount * 0.03, odd = i / 1000.0 + 0.0005;
+            for (const double v : {amount, tax, odd, -odd, tax * 7 / 3})
+                QCOMPARE(money(v), app::RoundHalfUp(15, 2, v));
+        }
     }
 
     void monthWithUnfileableCertificatesIsRefusedAndListed()

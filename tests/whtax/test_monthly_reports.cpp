@@ -261,6 +261,75 @@ private slots:
         QCOMPARE(output.printed.size(), 1);
         QVERIFY(output.printed[0].texts().join(' ').contains("5,000.00"));
     }
+
+    // The month's reports at the limits: amounts of twelve digits, lines for
+    // three pages, a seller's name of 200 characters and a payee's name and
+    // address parts as long as a line of the attachment holds (the form has
+    // one line for them: a longer name is cut at its box and reported). Every
+    // other text stays in its box, wrapped or smaller, and every figure is
+    // printed.
+    void monthlyReportsAtTheLimits()
+    {
+        testsupport::TestEnvironment env(1, CertificateMenu);
+        env.installTemplates();
+        printing::RecordingReportOutput output;
+        const auto longText = [](const QString &stem, int length) {
+            QString text = stem;
+            while (text.size() < length)
+                text += QStringLiteral(" ") + stem;
+            return text.left(length - 1) + QStringLiteral("Z");
+        };
+        const QString name = longText("บริษัท ลองเนม อินเตอร์เนชั่นแนล เทรดดิ้ง จำกัด (สำนักงานใหญ่)", 200);
+        const QString payee = name.left(89) + QStringLiteral("Z");
+        data::Params v;
+        v.set("Name", payee);
+        v.set("A1", longText("อาคารยาวมาก ชั้น 99 ถนนเจริญกรุง", 32));
+        v.set("A2", longText("แขวงบางรัก", 20));
+        v.set("A3", longText("เขตบางรัก", 20));
+        db().execute(
+            "update Vendor set Name = :Name, Address1 = :A1, Address2 = :A2, Address3 = :A3 where Code = 'V002'", v);
+        constexpr double limit = 999999999999.99;
+        for (int i = 1; i <= 45; ++i)
+            certificate(march.addDays(i % 28), "V002", 7, limit,
+                        i % 2 ? QVariantMap{{"VBranch", "12345"}} : QVariantMap{});
+        const QString attachment = print(env, "PND53", output);
+        QVERIFY2(env.prompter().texts().isEmpty() && env.errors().isEmpty(), qPrintable(env.errors().join('\n')));
+        QCOMPARE(output.printed.size(), 1);
+        QVERIFY2(output.printed[0].overflows.isEmpty(), qPrintable(output.printed[0].overflows.join('\n')));
+        QVERIFY(output.printed[0].pageCount() >= 3);
+        QVERIFY2(attachment.contains("999,999,999,999.99") && attachment.contains("30,000,000,000.00") &&
+                     attachment.contains("44,999,999,999,999.55") && attachment.contains("1,350,000,000,000.00"),
+                 qPrintable(attachment.left(3000)));
+        QVERIFY(output.printed[0].texts().contains(payee)); // in its own box, whole
+
+        data::Params p;
+        p.set("D", QDateTime(QDate(year, 3, 10), QTime()));
+        p.set("Seller", name);
+        p.set("Amount", limit);
+        p.set("Tax", 69999999999.99);
+        db().execute("insert into FrMiscPdHd (Id, PdNo, PdDate, Total) values (901, 'MEI-LIMIT', :D, 0)", p);
+        for (int i = 1; i <= 70; ++i) {
+            p.set("RecNo", i);
+            p.set("TaxNo", QString("IV-%1-LONG-TAX-INVOICE-%2").arg(year).arg(i, 6, 10, QChar(u'0')));
+            db().execute(
+                "insert into FrMiscPdDt (FrMiscPdHd, RecNo, PdDocType, PdDocId, PaidAmount, UseTax, TaxNo, "
+                "TaxDate, TaxPrintDate, TaxDesc, Amount, TaxAmount) values (901, :RecNo, 'E', 1, :Amount, 'Y', "
+                ":TaxNo, :D, :D, :Seller, :Amount, :Tax)",
+                p);
+        }
+        const QString report = print(env, "PURCTAX", output);
+        QVERIFY2(env.prompter().texts().isEmpty() && env.errors().isEmpty(), qPrintable(env.errors().join('\n')));
+        QCOMPARE(output.printed.size(), 1);
+        QVERIFY2(output.printed[0].overflows.isEmpty(), qPrintable(output.printed[0].overflows.join('\n')));
+        QVERIFY(output.printed[0].pageCount() >= 3);
+        QVERIFY2(report.contains("999,999,999,999.99") && report.contains("69,999,999,999.99") &&
+                     report.contains("69,999,999,999,999.30") && report.contains("4,899,999,999,999.30"),
+                 qPrintable(report.left(3000)));
+        // The wrapped tax-invoice numbers and sellers' names whole in their cells.
+        const QStringList cells = output.printed[0].texts();
+        QVERIFY(cells.contains(QString("IV-%1-LONG-TAX-INVOICE-000070").arg(year)));
+        QCOMPARE(cells.count(name), 70);
+    }
 };
 
 QTEST_MAIN(TestMonthlyReports)

@@ -1,3 +1,4 @@
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "DataSet.h"
 #include "DbError.h"
@@ -530,6 +531,11 @@ private slots:
     {
         testsupport::TestEnvironment env(1, CertificateMenu);
         data::Connection &c = db();
+        // A database made before the certificate's added columns, the
+        // connection already open.
+        for (const data::CertificateColumns::Added &column : data::CertificateColumns::added())
+            c.execute(QString("alter table HoldingTAX drop column %1").arg(column.name));
+        env.forgetUpgrade(data::CertificateColumns::upgradeName());
         QVERIFY(!c.dialect().hasColumn(c, "HoldingTAX", "VBranch"));
 
         // A table that cannot be altered: reported to the error log, no throw,

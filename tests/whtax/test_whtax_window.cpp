@@ -1,3 +1,4 @@
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "DataSet.h"
 #include "DataWidgets.h"
@@ -475,7 +476,12 @@ private slots:
     void opensOnTheEmbeddedEngineAndUpgradesTheTable()
     {
         testsupport::TestEnvironment env(1, CertificateMenu);
-        QVERIFY(!db().dialect().hasColumn(db(), "HoldingTAX", "VBranch"));
+        // A database made before the certificate's added columns.
+        for (const data::CertificateColumns::Added &column : data::CertificateColumns::added())
+            db().execute(QString("alter table HoldingTAX drop column %1").arg(column.name));
+        env.forgetUpgrade(data::CertificateColumns::upgradeName());
+        env.dm().reset();
+        QVERIFY(!data::Connection::isOpen("DMDATA"));
         auto form = std::make_unique<TFrWHTax>();
         TFrWHTax *w = form.get();
         w->show();

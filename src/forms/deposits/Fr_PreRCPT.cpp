@@ -49,7 +49,8 @@ QString wrongKindMessage(const QString &docKind, const QString &beginBalance)
 
 TFrPreRCPT::TFrPreRCPT(QWidget *parent) : TFrPreRCPT(QStringLiteral("R"), parent) {}
 
-TFrPreRCPT::TFrPreRCPT(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent)
+TFrPreRCPT::TFrPreRCPT(const QString &layoutKind, QWidget *parent)
+    : HeaderAmountForm(parent, &printing::TFrDocPrintForm::showFor)
 {
     buildControls(layoutKind);
 }
@@ -175,6 +176,7 @@ void TFrPreRCPT::AcNewExecute()
     }
     app::TDM &dm = app::TDM::instance();
     m_docLength = dm.GetDocumentLength(m_document->kind().docCode);
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(QString());
     m_document->edit();
     m_document->QPRE().setValue(QStringLiteral("PreDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -187,6 +189,7 @@ void TFrPreRCPT::FaGetDocNo1DocNoExit()
     QString number;
     if (!m_document || !takeTypedNumber(&number))
         return;
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(number);
     data::DataSet &q = m_document->QPRE();
     const bool isNew = m_document->isNew();

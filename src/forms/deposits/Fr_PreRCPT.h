@@ -17,7 +17,7 @@ namespace deposits {
 // out for their kind; the handlers switch on DocKind.
 // The header controls are HeaderAmountForm's: RxDBCalcEdit1 edits PreAmount,
 // 2 PreExchange, 3 PreBahtAmount, 4 PreCharge, 5 PreBankTotal.
-class TFrPreRCPT : public HeaderAmountForm {
+class TFrPreRCPT : public framework::HeaderAmountForm {
     Q_OBJECT
 public:
     explicit TFrPreRCPT(QWidget *parent = nullptr);

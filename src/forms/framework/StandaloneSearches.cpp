@@ -77,8 +77,13 @@ TFrPickDialog::TFrPickDialog(QWidget *parent) : QDialog(parent)
     ListData->setFitsContent(true);
     ListData->setDataModel(Query);
     connect(ListData, &QAbstractItemView::doubleClicked, this, [this] { done(Accepted); });
-    ExportButton::addKey(this, ListData->columnsProxy()); // Ctrl+E: the list to a spreadsheet
     Preview = new KeyPreview(this, [this](QKeyEvent *e, QWidget *focused) { return FormKeyDown(e, focused); });
+}
+
+void TFrPickDialog::addExportButton(QBoxLayout *row, QWidget *lastButton)
+{
+    BtExport = ExportButton::add(this, row, ListData->columnsProxy()); // the list as shown
+    setTabOrder(lastButton, BtExport);
 }
 
 void TFrPickDialog::showEvent(QShowEvent *event)
@@ -166,6 +171,10 @@ TFrSearchVendor::TFrSearchVendor(QWidget *parent) : TFrPickDialog(parent)
                           {QStringLiteral("FaxNo"), QStringLiteral("Fax"), 80},
                           {QStringLiteral("Attention"), QStringLiteral("ผู้ติดต่อ"), 100}});
     layout->addWidget(ListData, 1);
+    auto *under = new QHBoxLayout;
+    under->addStretch(1);
+    layout->addLayout(under);
+    addExportButton(under, BtCancel);
     connect(BSearch, &QPushButton::clicked, this, &TFrSearchVendor::Search);
     connect(BtSelect, &QPushButton::clicked, this, [this] { done(Accepted); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { done(Rejected); });
@@ -279,6 +288,10 @@ TF_SearchCustomer::TF_SearchCustomer(QWidget *parent) : TFrPickDialog(parent)
     top->addLayout(right, 1);
     layout->addLayout(top);
     layout->addWidget(ListData, 1);
+    auto *under = new QHBoxLayout;
+    under->addStretch(1);
+    layout->addLayout(under);
+    addExportButton(under, BtCancel);
     FaGetSalesman1->bind(QNull, QStringLiteral("SalesId"));
     FaGetProvince1->bind(QNull, QStringLiteral("ProvinceId"));
     connect(BtSearch, &QPushButton::clicked, this, &TF_SearchCustomer::Search);
@@ -435,6 +448,7 @@ TF_SearchMisc::TF_SearchMisc(QWidget *parent) : TFrPickDialog(parent)
     buttons->addWidget(Bok);
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
+    addExportButton(buttons, BCancel);
     connect(Bok, &QPushButton::clicked, this, [this] { done(Accepted); });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(Rejected); });
     Query->SQL = {QStringLiteral(
@@ -527,6 +541,7 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget *parent) : TFrPickDialog(parent)
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancel);
     layout->addLayout(buttons);
+    addExportButton(buttons, BtCancel);
     connect(BtSearch, &QPushButton::clicked, this, &TF_SearchSalesman::Search);
     connect(BtOk, &QPushButton::clicked, this, [this] { done(Accepted); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { done(Rejected); });

@@ -42,7 +42,14 @@ protected:
     virtual void takeRow(int row) = 0;
     virtual bool FormKeyDown(QKeyEvent *event, QWidget *focused);
     void openQuery();
+    // The export button ("ส่งออก", also Ctrl+E: the list to a spreadsheet),
+    // first in a row of buttons under the list as in the search dialogs;
+    // Tab reaches it from the dialog's last button.
+    void addExportButton(QBoxLayout *row, QWidget *lastButton);
     KeyPreview *Preview;
+
+public:
+    QPushButton *BtExport = nullptr;
 };
 
 class TFrSearchVendor : public TFrPickDialog {

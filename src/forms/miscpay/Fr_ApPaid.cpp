@@ -281,7 +281,7 @@ void TFrApPaid::FormShow()
     TFrForm::FormShow();
     app::TDM::instance().QConfig();
     m_document->ManualNumbering = ManualNumbering;
-    m_document->setRights(PaymentRights::ofSession());
+    m_document->setRights(app::TDM::instance().documentContext().rights);
     HeaderTable = QString::fromLatin1(MiscPayDocument::HeaderTable);
     DocumentCode = QString::fromLatin1(MiscPayDocument::DocumentCode);
     FaGetRemark1->RemarkGroup = QStringLiteral("REM_FINPD");
@@ -344,6 +344,7 @@ void TFrApPaid::AcNewExecute()
 
 void TFrApPaid::OpenQuery(const QString &number)
 {
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(number, DefaultSubType);
     IsNewDocument = m_document->isNew();
     DBMemo1->setPlainText(m_document->QHd().value(QStringLiteral("OtherMemo")).toString());

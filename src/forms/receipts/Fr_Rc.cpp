@@ -50,7 +50,7 @@ QLabel *currencyLabel(const char *name, QWidget *parent)
 
 TFrRc::TFrRc(QWidget *parent) : TFrRc(QStringLiteral("R"), parent) {}
 
-TFrRc::TFrRc(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent)
+TFrRc::TFrRc(const QString &layoutKind, QWidget *parent) : HeaderAmountForm(parent, &printing::TFrDocPrintForm::showFor)
 {
     buildControls(layoutKind);
 }
@@ -262,6 +262,7 @@ void TFrRc::AcNewExecute()
     m_docLength = dm.GetDocumentLength(m_document->kind().docCode);
     RxSUMTOTAL->setNumber(0.0);
     setDocumentControlsEnabled(false);
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(QString());
     m_document->QHD().edit();
     m_document->QHD().setValue(m_document->kind().date, QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -273,6 +274,7 @@ void TFrRc::FaGetDocNo1DocNoExit()
     QString number;
     if (!m_document || !takeTypedNumber(&number))
         return;
+    app::TDM::instance().QTax().reopen(); // the tax list the lookups show is read again
     m_document->load(number);
     const SettlementKind &k = m_document->kind();
     data::DataSet &q = m_document->QHD();

@@ -21,7 +21,7 @@ namespace receipts {
 // customer and the export invoices and deposits received it settles. The
 // payment window TFrPD ("P", FRPD) only lays itself out for vendors; the
 // handlers choose their column names from DocKind through SettlementKind.
-class TFrRc : public deposits::HeaderAmountForm {
+class TFrRc : public framework::HeaderAmountForm {
     Q_OBJECT
 public:
     explicit TFrRc(QWidget *parent = nullptr);

@@ -20,7 +20,7 @@ namespace {
 
 qint64 satang(const QVariant &v)
 {
-    return qint64(std::llround(app::RoundHalfUp(15, 2, v.toDouble()) * 100.0));
+    return qint64(std::llround(money(v) * 100.0));
 }
 
 QString text(const FilingRow &r, const char *column)
@@ -96,6 +96,8 @@ FilingAttachment::FilingAttachment(const MonthlyFiling &filing)
             l.row = row;
             const qint64 a = satang(row->certificate.value(QString::fromLatin1(row->line->amountField).toLower()));
             const qint64 t = satang(row->certificate.value(QString::fromLatin1(row->line->taxField).toLower()));
+            l.amountSatang = a;
+            l.taxSatang = t;
             l.amount = a / 100.0;
             l.tax = t / 100.0;
             l.rate = a == 0 ? 0 : app::RoundHalfUp(15, 2, double(t) * 100.0 / double(a));
@@ -146,12 +148,13 @@ void FilingAttachment::write(data::Connection &c, const QString &docCode, const 
     key.set(QStringLiteral("DocNo"), docNo);
     c.execute(QStringLiteral("DELETE FROM RptWHTaxAttach WHERE DocCode = :DocCode AND DocNo = :DocNo"), key);
 
-    // Each page's totals travel on its lines, so the page footer prints them.
-    QHash<int, std::pair<double, double>> pageTotals;
+    // Each page's totals travel on its lines, so the page footer prints
+    // them; added in satang, which is exact.
+    QHash<int, std::pair<qint64, qint64>> pageTotals;
     for (const Line &l : m_lines) {
         auto &t = pageTotals[l.pageNo];
-        t.first = app::RoundHalfUp(15, 2, t.first + l.amount);
-        t.second = app::RoundHalfUp(15, 2, t.second + l.tax);
+        t.first += l.amountSatang;
+        t.second += l.taxSatang;
     }
     // The values below are given in the order of the statement's parameters.
     const QString insert = QStringLiteral(
@@ -191,8 +194,8 @@ void FilingAttachment::write(data::Connection &c, const QString &docCode, const 
                                  l.amount,
                                  l.tax,
                                  layout.text(source("condition"), r).toInt(),
-                                 page.first,
-                                 page.second,
+                                 page.first / 100.0,
+                                 page.second / 100.0,
                                  first ? QVariant(l.payeeNo) : QVariant(),
                                  first ? taxNumber : QString(),
                                  first ? QStringLiteral("สาขาที่ ") + branch : QString(),

@@ -28,6 +28,7 @@ public:
         int recNo = 0, payeeNo = 0, pageNo = 0;
         const FilingRow *row = nullptr;
         double amount = 0, tax = 0, rate = 0;
+        qint64 amountSatang = 0, taxSatang = 0;
     };
 
     explicit FilingAttachment(const MonthlyFiling &filing);

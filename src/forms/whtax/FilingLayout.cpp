@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <stdexcept>
 
 namespace whtax {
@@ -60,11 +61,6 @@ QString clean(QString text)
 QString number(double v, const QString &format)
 {
     return printing::FormatFloat(format.isEmpty() ? QStringLiteral("0.00") : format, v);
-}
-
-double money(const QVariant &v)
-{
-    return app::RoundHalfUp(15, 2, v.toDouble());
 }
 
 int payerCondition(const FilingRow &row)
@@ -218,6 +214,19 @@ QString FilingLayout::text(const Field &f, const FilingRow &r) const
     if (!separator.isEmpty() && separator != QLatin1String("|"))
         t.replace(separator, QStringLiteral(" "));
     return t;
+}
+
+double money(const QVariant &value)
+{
+    const double v = value.toDouble();
+    const double satang = v * 100.0;
+    const double whole = std::nearbyint(satang);
+    // Far from a half satang, rounding half up and rounding to nearest agree;
+    // whole / 100 is the double nearest the decimal amount, as the decimal
+    // text read back is.
+    if (std::isfinite(satang) && std::fabs(v) < 1e12 && std::fabs(satang - whole) < 1e-6)
+        return whole / 100.0;
+    return app::RoundHalfUp(15, 2, v);
 }
 
 QString FilingLayout::line(const FilingRow &row) const

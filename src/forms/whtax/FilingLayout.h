@@ -43,6 +43,12 @@ struct SplitName {
 };
 SplitName splitName(const QString &name, FilingForm form);
 
+// An amount of a certificate rounded half up to satang, as
+// app::RoundHalfUp(15, 2, ...) rounds it. An amount already in whole satang
+// (nearly all of them) is answered without the decimal text that rounding
+// builds: a month's file and attachment round each of its amounts.
+double money(const QVariant &value);
+
 // The layout of the e-filing file of one form, kept as data: a JSON file
 // "EFILING_PND3.json" or "EFILING_PND53.json" with the form, its version,
 // the separator, the line end and the fields in order. Each field names a

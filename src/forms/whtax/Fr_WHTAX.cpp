@@ -583,10 +583,13 @@ void TFrWHTax::FormShow()
     TFrForm::FormShow();
     WHTaxDocument::upgradeSchema(app::TDM::instance().CompanyConnection());
     if (!m_rightsGiven)
-        m_document->setRights(CertificateRights::ofSession());
+        m_document->setRights(app::TDM::instance().documentContext().rights);
     m_document->PresetRate = PresetRate;
     m_document->PaymentId = PaymentId;
-    m_document->readNumbering();
+    if (!m_document->readNumbering().found)
+        app::Prompter::instance().message(QStringLiteral("ไม่พบรหัสเอกสาร ") +
+                                          QString::fromLatin1(WHTaxDocument::DocCode) + QLatin1Char('\r') +
+                                          QStringLiteral("ปี ") + QString::number(m_document->context().runYear()));
     prepareMenus();
     AcNewExecute();
     // A saved payment opens the certificate it issued, not an empty one.

@@ -1,16 +1,16 @@
 #include "WHTaxDocument.h"
 
+#include "CertificateColumns.h"
 #include "Connection.h"
 #include "DataSet.h"
-#include "Dm.h"
-#include "DmConfig.h"
+#include "DecimalRounding.h"
 #include "DocumentTransaction.h"
 #include "IncomeLines.h"
 #include "Money.h"
 #include "SaveChecks.h"
 #include "SchemaUpgrades.h"
+#include "TableUpgrade.h"
 #include "TaxNumber.h"
-#include "Utility.h"
 
 #include <QLocale>
 #include <QSet>
@@ -24,17 +24,6 @@ namespace whtax {
 
 namespace {
 
-// Columns an older certificate table may lack, with their types.
-struct AddedColumn {
-    const char *name;
-    const char *type;
-};
-const AddedColumn AddedColumns[] = {
-    {"VBranch", "VARCHAR(5)"}, // the payee's branch number, "00000" for a head office
-    {"MiscPdId", "INTEGER"},   // the miscellaneous payment (FrMiscPdHd.Id) that issued the certificate, if any
-    {"Delflag", "CHAR(1)"},    // "Y" once the certificate is cancelled with its payment
-};
-
 // The tax-number columns with the party they belong to, as messages name them.
 struct TaxNumberColumn {
     const char *field;
@@ -46,19 +35,15 @@ const TaxNumberColumn TaxNumberColumns[] = {
     {"VTaxNO", "ผู้ถูกหักภาษี ณ ที่จ่าย"},
 };
 
-// The upgrade of the certificate table, recorded at the count of its added
-// columns: a column added to the list runs it again on every database.
-const QString UpgradeName = QStringLiteral("HoldingTAX");
-constexpr int UpgradeLevel = int(std::size(AddedColumns));
-
 // The certificate's columns as the table holds them: an added column the
 // upgrade could not add is left out, so the window still works without it.
 // A database that records the upgrade has them all.
 QStringList presentColumns(data::Connection &c)
 {
     QStringList columns = certificateColumns();
-    const bool upgraded = data::SchemaUpgrades::applied(c, UpgradeName, UpgradeLevel);
-    for (const AddedColumn &added : AddedColumns)
+    const bool upgraded = data::SchemaUpgrades::applied(c, data::CertificateColumns::upgradeName(),
+                                                        data::CertificateColumns::upgradeLevel());
+    for (const data::CertificateColumns::Added &added : data::CertificateColumns::added())
         if (upgraded || c.dialect().hasColumn(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(added.name)))
             columns.append(QString::fromLatin1(added.name));
     columns.append(QString::fromLatin1(data::UpdateSql::VersionColumn));
@@ -82,7 +67,7 @@ QVariant emptyNumber()
 
 double toSatang(double value)
 {
-    return app::RoundHalfUp(15, 2, value);
+    return data::roundHalfUp(15, 2, value);
 }
 
 // Values the certificate sets itself while saving are not the user's edits.
@@ -107,15 +92,13 @@ QString joinNonEmpty(const QStringList &parts)
 
 } // namespace
 
-CertificateRights CertificateRights::ofSession()
-{
-    const app::TDMConfig &session = app::TDMConfig::instance();
-    return {session.CanAdd, session.CanModify, session.CanDelete};
-}
-
-WHTaxDocument::WHTaxDocument(QObject *parent)
-    : QObject(parent), m_data(std::make_unique<data::DataSet>(QString::fromLatin1(app::TDM::CompanyAlias), QString())),
-      m_rights(CertificateRights::ofSession())
+WHTaxDocument::WHTaxDocument(QObject *parent, documents::DocumentContext context)
+    : QObject(parent),
+      Document(
+          std::move(context),
+          documents::DocumentTable{
+              QStringLiteral("HoldingTAX"), QStringLiteral("Code"), QStringLiteral("WHTAXDate"), {}, {}, {}, {}, {}}),
+      m_data(std::make_unique<data::DataSet>(connection(), QString())), m_rights(this->context().rights)
 {
     m_data->setObjectName(QStringLiteral("QWHTax"));
     connect(m_data.get(), &QAbstractItemModel::dataChanged, this, &WHTaxDocument::cellsChanged);
@@ -123,30 +106,18 @@ WHTaxDocument::WHTaxDocument(QObject *parent)
 
 WHTaxDocument::~WHTaxDocument() = default;
 
-bool WHTaxDocument::upgradeSchema(data::Connection &c)
+bool WHTaxDocument::upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog)
 {
-    try {
-        data::SchemaUpgrades::run(c, UpgradeName, UpgradeLevel, [&c] {
-            for (const AddedColumn &column : AddedColumns)
-                c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
-                                               QString::fromLatin1(column.type));
-        });
-        return true;
-    } catch (const std::exception &e) {
-        // The certificate window still opens; the failure is kept for the
-        // administrator, who may lack the right to alter the table.
-        try {
-            app::TDMConfig::instance().AddErrorLog(QStringLiteral("HoldingTAX upgrade: ") +
-                                                   QString::fromStdString(e.what()));
-        } catch (...) {
-        }
-        return false;
-    }
+    return documents::upgradeTables(
+        c, data::CertificateColumns::upgradeName(), data::CertificateColumns::upgradeLevel(),
+        [&c] { data::CertificateColumns::ensure(c); }, errorLog);
 }
 
-void WHTaxDocument::readNumbering()
+documents::DocumentNumbering WHTaxDocument::readNumbering()
 {
-    m_autoRun = app::TDM::instance().ReadDocumentNumbering(QString::fromLatin1(DocCode)).autoRun;
+    const documents::DocumentNumbering numbering = context().readNumbering(QString::fromLatin1(DocCode));
+    m_autoRun = numbering.autoRun;
+    return numbering;
 }
 
 void WHTaxDocument::prepare()
@@ -204,7 +175,7 @@ int WHTaxDocument::certificateId() const
 
 void WHTaxDocument::fillFromCompany()
 {
-    const data::DataSet *company = app::TDMConfig::instance().QCompany();
+    const data::DataSet *company = context().company;
     if (!company || company->currentRow() < 0)
         return;
     const auto field = [company](const char *name) {
@@ -480,8 +451,8 @@ void WHTaxDocument::validate() const
     if (!hasValue(q.value(QStringLiteral("WHTAXDate"))))
         SaveChecks::refuse(QStringLiteral("WHTAXDate"), QStringLiteral("ยังไม่ได้ป้อน วันเดือนปี ที่ออกภาษี"));
     if (m_isNew && m_autoRun)
-        app::TDM::instance().CheckNumberSeries(QStringLiteral("WHTAXDate"), QString::fromLatin1(DocCode),
-                                               q.value(QStringLiteral("WHTAXDate")).toDate());
+        context().checkNumberSeries(QStringLiteral("WHTAXDate"), QString::fromLatin1(DocCode),
+                                    q.value(QStringLiteral("WHTAXDate")).toDate());
     if (q.value(QStringLiteral("Code")).toString().trimmed().isEmpty() && !(m_isNew && m_autoRun))
         SaveChecks::refuse(QStringLiteral("Code"), QStringLiteral("ยังไม่กำหนดเลขที่เอกสาร"));
 
@@ -529,53 +500,51 @@ QList<SaveWarning> WHTaxDocument::warnings() const
 
 QString WHTaxDocument::save()
 {
-    return data::DocumentTransaction::retrying(m_data->connection(), [this] { return saveOnce(); });
+    const QuietWrites quiet(m_quiet); // outlives the transaction, which puts the entries back on failure
+    return saveDocument();
 }
 
-QString WHTaxDocument::saveOnce()
+// The tax numbers as 13 digits, every amount rounded to the satang, and the
+// totals from the rounded lines.
+void WHTaxDocument::beforeWrite(int storedId)
 {
-    validate();
-    app::TDM &dm = app::TDM::instance();
-    data::Connection &db = m_data->connection();
+    Q_UNUSED(storedId);
     data::DataSet &q = *m_data;
     const auto set = [&q](const QString &field, const QVariant &v) { q.setValue(field, v); };
-    const QDate date = q.value(QStringLiteral("WHTAXDate")).toDate();
-
-    QString number;
-    {
-        const QuietWrites quiet(m_quiet); // outlives the transaction, which puts the entries back on failure
-        data::DocumentTransaction transaction(db, {&q});
-        number = m_isNew && m_autoRun ? dm.NextDocumentNo(QString::fromLatin1(DocCode), date)
-                                      : q.value(QStringLiteral("Code")).toString();
-        number = number.trimmed().toUpper();
-        set(QStringLiteral("Code"), number);
-        set(QStringLiteral("WHTAXDate"), QDateTime(date, QTime(0, 0)));
-        for (const TaxNumberColumn &c : TaxNumberColumns) {
-            const TaxNumber tax(q.value(QString::fromLatin1(c.field)).toString());
-            set(QString::fromLatin1(c.field), tax.state() == TaxNumber::Empty ? QVariant() : QVariant(tax.digits()));
-        }
-        for (const IncomeLine &l : incomeLines())
-            for (const char *f : {l.amountField, l.taxField}) {
-                const QVariant v = q.value(QString::fromLatin1(f));
-                set(QString::fromLatin1(f), hasValue(v) ? QVariant(toSatang(v.toDouble())) : emptyNumber());
-            }
-        for (const char *f : {"SocialSecurity", "SaveMoney"}) {
-            const QVariant v = q.value(QString::fromLatin1(f));
-            if (hasValue(v))
-                set(QString::fromLatin1(f), toSatang(v.toDouble()));
-        }
-        recomputeTotals();
-        q.applyUpdates(); // a certificate changed or deleted meanwhile is refused here
-        data::Params p;
-        p.set(QStringLiteral("Code"), number);
-        const int id = db.scalar(QStringLiteral("Select Id From HoldingTAX Where Code = :Code"), p).toInt();
-        dm.AddUserLog(m_isNew ? app::LogAdded : app::LogModified, id, number);
-        transaction.commit();
+    for (const TaxNumberColumn &c : TaxNumberColumns) {
+        const TaxNumber tax(q.value(QString::fromLatin1(c.field)).toString());
+        set(QString::fromLatin1(c.field), tax.state() == TaxNumber::Empty ? QVariant() : QVariant(tax.digits()));
     }
-    m_isNew = false;
+    for (const IncomeLine &l : incomeLines())
+        for (const char *f : {l.amountField, l.taxField}) {
+            const QVariant v = q.value(QString::fromLatin1(f));
+            set(QString::fromLatin1(f), hasValue(v) ? QVariant(toSatang(v.toDouble())) : emptyNumber());
+        }
+    for (const char *f : {"SocialSecurity", "SaveMoney"}) {
+        const QVariant v = q.value(QString::fromLatin1(f));
+        if (hasValue(v))
+            set(QString::fromLatin1(f), toSatang(v.toDouble()));
+    }
+    recomputeTotals();
+}
+
+QString WHTaxDocument::numberOfNew(const QDate &date)
+{
+    return (m_autoRun ? context().nextNumber(QString::fromLatin1(DocCode), date) : numberOfStored())
+        .trimmed()
+        .toUpper();
+}
+
+QString WHTaxDocument::numberOfStored() const
+{
+    return m_data->value(QStringLiteral("Code")).toString().trimmed().toUpper();
+}
+
+void WHTaxDocument::saved(int headerId, const QString &number)
+{
+    Q_UNUSED(headerId);
     m_loadedNumber = number;
     m_dirty = false;
-    return number;
 }
 
 // Read inside the delete's transaction: the payment that issued the
@@ -616,7 +585,7 @@ void WHTaxDocument::removeOnce()
         refuseWhileIssuedByLivePayment(id);
         m_data->deleteCurrent();
         m_data->applyUpdates(); // the row must still be as it was read
-        app::TDM::instance().AddUserLog(app::LogDeleted, id, number);
+        context().addUserLog(documents::LogDeleted, id, number);
         transaction.commit();
     }
     m_isNew = true;

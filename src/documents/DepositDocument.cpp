@@ -2,12 +2,9 @@
 
 #include "Connection.h"
 #include "DataSet.h"
-#include "Dm.h"
-#include "DmConfig.h"
-#include "DocumentTransaction.h"
+#include "DecimalRounding.h"
 #include "Money.h"
 #include "SaveChecks.h"
-#include "Utility.h"
 #include "ValidationError.h"
 
 #include <QLocale>
@@ -35,19 +32,9 @@ bool DepositKind::forDocKind(const QString &docKind, DepositKind *kind)
 
 namespace {
 
-QString selectSql(const DepositKind &k)
-{
-    return k.received
-               ? QStringLiteral("Select Id,PreNo,PreDate,FrCustomer, Remark,TaxCode,PreAmount, "
-                                "Currency,PreExchange, PreBahtAmount,PreCharge, PreBankTotal,CompanyBank, "
-                                "Delflag,Printed,Clear, Transfer,RcPtAmount,BeginBalance,RowVersion From FrPreRcpt "
-                                "Where (PreNo =:PNO)")
-               : QStringLiteral("Select Id,PreNo,PreDate,FrVendor, Remark,PreAmount, Currency,PreExchange, "
-                                "PreBahtAmount,PreCharge, CompanyBank,Delflag, Printed,Clear, "
-                                "Transfer,PaidAmount,BeginBalance,RowVersion From FrPrePaid Where (PreNo =:PNO)");
-}
-
-QStringList selectedColumns(const DepositKind &k)
+// The columns of the kind's table the document reads and writes, declared
+// once: the select and the update statements are made from them.
+QStringList columnsOf(const DepositKind &k)
 {
     return k.received
                ? QStringList{"Id",        "PreNo",        "PreDate",     "FrCustomer",  "Remark",
@@ -59,6 +46,12 @@ QStringList selectedColumns(const DepositKind &k)
                              "Printed",  "Clear",       "Transfer",      "PaidAmount", "BeginBalance"};
 }
 
+QString selectSql(const DepositKind &k)
+{
+    return QStringLiteral("Select %1, %2 From %3 Where (PreNo =:PNO)")
+        .arg(columnsOf(k).join(QStringLiteral(", ")), QString::fromLatin1(data::UpdateSql::VersionColumn), k.table);
+}
+
 bool hasValue(const QVariant &v)
 {
     return !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -66,18 +59,25 @@ bool hasValue(const QVariant &v)
 
 } // namespace
 
-DepositDocument::DepositDocument(const DepositKind &kind)
-    : m_kind(kind), m_qpre(std::make_unique<data::DataSet>(app::TDM::instance().CompanyConnection(), selectSql(kind)))
+DepositDocument::DepositDocument(const DepositKind &kind, documents::DocumentContext context)
+    : Document(std::move(context), documents::DocumentTable{kind.table,
+                                                            QStringLiteral("PreNo"),
+                                                            QStringLiteral("PreDate"),
+                                                            QStringLiteral("Delflag"),
+                                                            kind.ledgerProcedure,
+                                                            {},
+                                                            {},
+                                                            {}}),
+      m_kind(kind), m_qpre(std::make_unique<data::DataSet>(connection(), selectSql(kind)))
 {
     m_qpre->setObjectName(QStringLiteral("QPRE"));
-    m_qpre->setUpdateSql(data::UpdateSql::forTable(kind.table, selectedColumns(kind)));
+    m_qpre->setUpdateSql(data::UpdateSql::forTable(kind.table, columnsOf(kind)));
 }
 
 DepositDocument::~DepositDocument() = default;
 
 void DepositDocument::load(const QString &number)
 {
-    app::TDM::instance().QTax().reopen();
     m_qpre->setParam(QStringLiteral("PNO"), number);
     m_qpre->reopen();
     m_isNew = m_qpre->isEmpty();
@@ -91,7 +91,7 @@ void DepositDocument::edit()
 double DepositDocument::bahtAmountOf(const QVariant &amount, const QVariant &rate)
 {
     if (hasValue(amount) && hasValue(rate))
-        return app::RoundHalfUp(15, 2, amount.toDouble() * rate.toDouble());
+        return data::roundHalfUp(15, 2, amount.toDouble() * rate.toDouble());
     return amount.toDouble(); // an empty amount gives 0
 }
 
@@ -138,8 +138,8 @@ void DepositDocument::validate()
     checks.required(QStringLiteral("PreDate"), QStringLiteral("วันที่"));
     checks.openPeriod(QStringLiteral("PreDate"));
     if (q.isNewRow())
-        app::TDM::instance().CheckNumberSeries(QStringLiteral("PreDate"), m_kind.docCode,
-                                               q.value(QStringLiteral("PreDate")).toDate());
+        context().checkNumberSeries(QStringLiteral("PreDate"), m_kind.docCode,
+                                    q.value(QStringLiteral("PreDate")).toDate());
     checks.existing(m_kind.partyColumn, m_kind.partyCaption, m_kind.partyColumn);
     checks.amount(QStringLiteral("PreAmount"), QStringLiteral("จำนวนเงิน"), data::SaveChecks::Positive);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -183,8 +183,7 @@ double DepositDocument::usedAmount() const
                                          "= d.FrPDHD WHERE upper(d.PDDoctype) = 'D' AND d.PDDocId = :Id AND "
                                          "COALESCE(h.Delflag, 'N') <> 'Y'");
     // Deposit lines carry negative amounts.
-    return -data::Money::fromCents(
-        data::Money::toCents(app::TDM::instance().CompanyConnection().scalar(sql, p).toDouble()));
+    return -data::Money::fromCents(data::Money::toCents(connection().scalar(sql, p).toDouble()));
 }
 
 // A deposit that receipts (payments) use keeps its party and currency, and
@@ -213,31 +212,28 @@ int DepositDocument::documentId(const QString &number)
 {
     data::Params p;
     p.set(QStringLiteral("PNO"), number);
-    const QVariant id = app::TDM::instance().CompanyConnection().scalar(
-        QStringLiteral("Select Id From %1 Where PreNo = :PNO").arg(m_kind.table), p);
+    const QVariant id =
+        connection().scalar(QStringLiteral("Select Id From %1 Where PreNo = :PNO").arg(m_kind.table), p);
     return id.isNull() ? -1 : id.toInt();
 }
 
 int DepositDocument::documentYear() const
 {
-    return app::YearOf(m_qpre->value(QStringLiteral("PreDate")).toDate());
+    return m_qpre->value(QStringLiteral("PreDate")).toDate().year();
 }
 
 QString DepositDocument::save()
 {
-    return data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { return saveOnce(); });
+    return saveDocument();
 }
 
-QString DepositDocument::saveOnce()
+// Every save sets the flags of a live deposit and derives the figures the
+// ledger reads from the entered ones.
+void DepositDocument::beforeWrite(int storedId)
 {
-    validate();
-    app::TDM &dm = app::TDM::instance();
-    data::Connection &db = dm.CompanyConnection();
+    Q_UNUSED(storedId);
     data::DataSet &q = *m_qpre;
     const auto set = [&q](const char *field, const QVariant &v) { q.setValue(QString::fromLatin1(field), v); };
-
-    QString number;
-    data::DocumentTransaction transaction(db, {&q});
     for (const char *flag : {"Delflag", "Clear", "Printed", "Transfer", "BeginBalance"})
         set(flag, QStringLiteral("N"));
     if (m_kind.broughtForward) {
@@ -247,32 +243,12 @@ QString DepositDocument::saveOnce()
             set("TaxCode", -1);
     }
     q.setValue(m_kind.settledColumn, 0);
-    const QDate date = q.value(QStringLiteral("PreDate")).toDate();
-    data::SaveChecks(q).openPeriod(QStringLiteral("PreDate")); // read again inside the transaction
-    set("PreDate", QDateTime(date, QTime(0, 0)));
     computeDerivedAmounts();
+}
 
-    if (q.isNewRow()) {
-        number = dm.NextDocumentNo(m_kind.docCode, date);
-        set("PreNo", number);
-        dm.AddUserLog(app::LogAdded, 0, number);
-    } else {
-        number = q.value(QStringLiteral("PreNo")).toString();
-        dm.AddUserLog(app::LogModified, q.value(QStringLiteral("Id")).toInt(), number);
-    }
-    q.applyUpdates();
-
-    const int docId = documentId(number);
-    if (dm.AutoGenGL()) {
-        data::Params p;
-        p.set(QStringLiteral("@DocId"), docId);
-        p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
-        p.declareOut(QStringLiteral("Result"));
-        db.callProcedure(m_kind.ledgerProcedure, p);
-    }
-    transaction.commit();
-    m_isNew = false;
-    return number;
+QString DepositDocument::numberOfNew(const QDate &date)
+{
+    return context().nextNumber(m_kind.docCode, date);
 }
 
 void DepositDocument::refuseWhenSettled(int id)
@@ -285,7 +261,7 @@ void DepositDocument::refuseWhenSettled(int id)
                                                          "AND COALESCE(h.Delflag, 'N') <> 'Y' ORDER BY h.PDNo");
     data::Params p;
     p.set(QStringLiteral("Id"), id);
-    const QVariant settling = app::TDM::instance().CompanyConnection().scalar(sql, p);
+    const QVariant settling = connection().scalar(sql, p);
     if (settling.isNull())
         return;
     data::SaveChecks::refuse(QStringLiteral("PreNo"), QStringLiteral("ยกเลิกไม่ได้ เอกสารนี้ถูกตัดชำระแล้วโดย%1เลขที่ %2\r"
@@ -297,32 +273,20 @@ void DepositDocument::refuseWhenSettled(int id)
 
 void DepositDocument::cancel(const QString &number)
 {
-    data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [&] { cancelOnce(number); });
+    m_cancelNumber = number;
+    cancelDocument();
 }
 
-void DepositDocument::cancelOnce(const QString &number)
+// The row is read again inside the transaction, so that a failure while
+// reading it puts the document on screen back as it was.
+bool DepositDocument::readForCancel()
 {
-    app::TDM &dm = app::TDM::instance();
-    data::Connection &db = dm.CompanyConnection();
-    // The row is read again inside the transaction, so that a failure while
-    // reading it puts the document on screen back as it was.
-    data::DocumentTransaction transaction(db, {m_qpre.get()});
-    m_qpre->setParam(QStringLiteral("PNO"), number);
+    m_qpre->setParam(QStringLiteral("PNO"), m_cancelNumber);
     m_qpre->reopen();
     if (m_qpre->isEmpty() || m_qpre->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
-        return; // nothing live to cancel
+        return false; // nothing live to cancel
     edit();
-    const int id = m_qpre->value(QStringLiteral("Id")).toInt();
-    const QString no = m_qpre->value(QStringLiteral("PreNo")).toString();
-    refuseWhenSettled(id);
-    data::SaveChecks::refuseLockedPeriod(db, m_qpre->value(QStringLiteral("PreDate")).toDate(),
-                                         QStringLiteral("PreDate"));
-    m_qpre->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
-    dm.AddUserLog(app::LogDeleted, id, no);
-    m_qpre->applyUpdates();
-    dm.DelGLOnCancel(id, no);
-    transaction.commit();
-    m_isNew = false;
+    return true;
 }
 
 } // namespace deposits

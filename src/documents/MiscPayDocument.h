@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Document.h"
 #include "SubTypeNumbering.h"
-#include "ValidationError.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,35 +18,11 @@ class DataSet;
 
 namespace miscpay {
 
-// Why a payment cannot be saved or cancelled as it stands: one Thai
-// message, the header or line column whose editor should take the focus
-// and, for a line column, the line (0-based; -1 for the header).
-struct Refusal {
-    QString message;
-    QString field;
-    int line = -1;
-};
-
-// A save or cancel refused; nothing was written. A validation refusal of
-// the shared kind, which also names the line (0-based; -1 for the header).
-class PaymentRefused : public data::ValidationError {
-public:
-    explicit PaymentRefused(const Refusal &refusal)
-        : data::ValidationError(refusal.field, refusal.message), m_refusal(refusal)
-    {}
-    const Refusal &refusal() const { return m_refusal; }
-
-private:
-    Refusal m_refusal;
-};
-
-// What the user may do with payments: the session's rights for the menu entry.
-struct PaymentRights {
-    bool canAdd = false;
-    bool canModify = false;
-    bool canDelete = false;
-    static PaymentRights ofSession();
-};
+// A payment's refusals are the documents' own: message, field and line.
+using Refusal = documents::Refusal;
+using PaymentRefused = documents::DocumentRefused;
+// What the user may do with payments.
+using PaymentRights = documents::DocumentRights;
 
 // One foreign miscellaneous payment on the company connection: the header
 // FrMiscPdHd in the data set QHd and its lines FrMiscPdDt in QDt (both with
@@ -55,14 +31,15 @@ struct PaymentRights {
 // negative), the purchase tax of a line, the totals and the balance rule,
 // and the save and cancel transactions. The window TFrMiscPaidImEx holds
 // one and adds the screen.
-class MiscPayDocument : public QObject {
+class MiscPayDocument : public QObject, public documents::Document {
     Q_OBJECT
 public:
     static constexpr const char *DocumentCode = SubTypeNumbering::DocumentCode;
     static constexpr const char *HeaderTable = "FrMiscPdHd";
     static constexpr const char *LedgerProcedure = "GL_FrMiscPdHd";
 
-    explicit MiscPayDocument(QObject *parent = nullptr);
+    explicit MiscPayDocument(QObject *parent = nullptr,
+                             documents::DocumentContext context = documents::DocumentContext::session());
     ~MiscPayDocument() override;
 
     data::DataSet &QHd() { return *m_hd; }
@@ -73,7 +50,8 @@ public:
     // Adds the columns an older company database may lack (SubType of the
     // header, Department of the lines). A failure goes to the error log and
     // never stops the window. Returns whether both tables are complete.
-    static bool upgradeSchema(data::Connection &c);
+    // The failure goes to errorLog, by default to the session's error log.
+    static bool upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog = {});
 
     // The number typed is always the document number (launch switch).
     bool ManualNumbering = false;
@@ -86,7 +64,6 @@ public:
     // keeps the typed number, which is used when its series is not numbered
     // automatically.
     void load(const QString &number, const QString &defaultSubType = {});
-    bool isNew() const { return m_isNew; }
     // A stored payment (live or cancelled) has that number.
     bool numberInUse(const QString &number) const;
     // The payment as read is cancelled / posted to the accounts.
@@ -172,9 +149,20 @@ signals:
     // A total of the footer changed.
     void totalsChanged();
 
+protected:
+    QList<data::DataSet *> dataSets() const override { return {m_hd.get(), m_dt.get()}; }
+    void check() override { checkComplete(); }
+    void beforeWrite(int storedId) override;
+    QString numberOfNew(const QDate &date) override;
+    void beforeHeaderWrite(int storedId) override { recheckStoredState(storedId); }
+    void writeLines(int headerId) override;
+    void saved(int headerId, const QString &number) override;
+    bool isPostedDocument() const override { return isPosted(); }
+    void beforeCancelTransaction() override;
+    void beforeCancel(int id) override { recheckStoredState(id); }
+    void afterCancel(int id) override;
+
 private:
-    QString saveOnce();
-    void cancelOnce();
     void checkState();
     void checkLines();
     void checkLineCode(int row);
@@ -190,7 +178,7 @@ private:
     std::unique_ptr<data::DataSet> m_dt;
     PaymentRights m_rights;
     QString m_typedNumber;
-    bool m_isNew = true;
+    bool m_writingWithholding = false;
     double m_lineTotal = 0;
     double m_whtRate = 0;
     bool m_hasWithholding = false;

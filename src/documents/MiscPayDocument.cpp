@@ -2,13 +2,11 @@
 
 #include "Connection.h"
 #include "DataSet.h"
-#include "Dm.h"
-#include "DmConfig.h"
-#include "DocumentTransaction.h"
+#include "DecimalRounding.h"
 #include "Money.h"
 #include "SaveChecks.h"
 #include "SchemaUpgrades.h"
-#include "Utility.h"
+#include "TableUpgrade.h"
 #include "WHTaxDocument.h"
 
 #include <QHash>
@@ -20,41 +18,53 @@ namespace miscpay {
 
 namespace {
 
-const char *const HeaderSql =
-    "SELECT H.Id, H.ImportLotNo, H.DelFlag, H.PdNo, H.PdDate, H.Department, H.Project, H.CashAmount, "
-    "H.ChqAmount, H.BankAmount, H.CompanyBank, H.Discount, H.OverAmount, H.Reference, H.Remark, H.Posted, "
-    "H.Total, H.PrettyCash, H.Employee, H.Printed, H.CashAmount + H.ChqAmount + H.BankAmount PdTotal, "
-    "H.CashAmount + H.ChqAmount + H.BankAmount PaidTotal, H.Transfer, H.Expense, H.ExpenseAmount, "
-    "H.OtherMemo, H.SubType, H.RowVersion FROM FrMiscPdHd H WHERE TRIM(H.PdNo) = :GetNo";
-
-// Expense lines and withholding lines; a line whose master row is gone is not shown.
-const char *const LinesSql =
-    "SELECT D.Id, D.FrMiscPdHd, D.RecNo, D.PdDocType, D.PdDocId, D.DocAmount, D.PaidAmount, D.PdDate, "
-    "M.Code DocNo, M.Description, D.CanUseTax, D.UseTax, D.TaxNo, D.TaxDate, D.TaxPrintDate, D.TaxCode, "
-    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, D.RowVersion, DP.Code DepartCode, 0 TaxRate "
-    "FROM FrMiscPdDt D JOIN Expense M ON M.Id = D.PdDocId "
-    "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
-    "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = 'E' "
-    "UNION ALL "
-    "SELECT D.Id, D.FrMiscPdHd, D.RecNo, D.PdDocType, D.PdDocId, D.DocAmount, D.PaidAmount, D.PdDate, "
-    "M.Code DocNo, M.Description, D.CanUseTax, D.UseTax, D.TaxNo, D.TaxDate, D.TaxPrintDate, D.TaxCode, "
-    "D.TaxDesc, D.Amount, D.TaxAmount, D.Department, D.RowVersion, DP.Code DepartCode, M.Rate TaxRate "
-    "FROM FrMiscPdDt D JOIN WithHoldingTax M ON M.Id = D.PdDocId "
-    "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
-    "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = 'T' "
-    "ORDER BY RecNo";
-
+// The columns of header and lines the payment reads and writes, declared
+// once: the select and the update statements are made from them.
 const QStringList HeaderColumns = {
     "ImportLotNo", "DelFlag",     "PdNo",     "PdDate",     "Department", "Project",       "CashAmount", "ChqAmount",
     "BankAmount",  "CompanyBank", "Discount", "OverAmount", "Reference",  "Remark",        "Posted",     "Total",
     "PrettyCash",  "Employee",    "Printed",  "Transfer",   "Expense",    "ExpenseAmount", "OtherMemo",  "SubType"};
+const QStringList LineColumns = {"FrMiscPdHd",   "RecNo",      "PdDocType", "PdDocId", "DocAmount", "PaidAmount",
+                                 "PdDate",       "Department", "CanUseTax", "UseTax",  "TaxNo",     "TaxDate",
+                                 "TaxPrintDate", "TaxCode",    "TaxDesc",   "Amount",  "TaxAmount"};
+
+QString prefixed(const QString &alias, const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out.append(alias + QLatin1Char('.') + c);
+    return out.join(QStringLiteral(", "));
+}
+
+// The header with the two totals the footer shows.
+QString headerSql()
+{
+    return QStringLiteral("SELECT H.Id, %1, H.CashAmount + H.ChqAmount + H.BankAmount PdTotal, "
+                          "H.CashAmount + H.ChqAmount + H.BankAmount PaidTotal, H.RowVersion FROM FrMiscPdHd H "
+                          "WHERE TRIM(H.PdNo) = :GetNo")
+        .arg(prefixed(QStringLiteral("H"), HeaderColumns));
+}
+
+// Expense lines and withholding lines, each with its code, description and
+// department code; a line whose master row is gone is not shown.
+QString linesSql()
+{
+    const QString part =
+        QStringLiteral("SELECT D.Id, %1, D.RowVersion, M.Code DocNo, M.Description, DP.Code DepartCode, "
+                       "%2 TaxRate FROM FrMiscPdDt D JOIN %3 M ON M.Id = D.PdDocId "
+                       "LEFT JOIN Misc DP ON DP.Id = D.Department AND UPPER(DP.GroupCode) = 'DEPARTMENT' "
+                       "WHERE D.FrMiscPdHd = :GetHd AND UPPER(D.PdDocType) = '%4'");
+    const QString columns = prefixed(QStringLiteral("D"), LineColumns);
+    return part.arg(columns, QStringLiteral("0"), QStringLiteral("Expense"), QStringLiteral("E")) +
+           QStringLiteral(" UNION ALL ") +
+           part.arg(columns, QStringLiteral("M.Rate"), QStringLiteral("WithHoldingTax"), QStringLiteral("T")) +
+           QStringLiteral(" ORDER BY RecNo");
+}
+
 // Flags a modify never writes: a desk holding an old copy must not revive a
 // cancelled payment, un-post a posted one or reset the printed mark.
 const QStringList KeptFlags = {"DelFlag", "Posted", "Printed", "Transfer"};
 
-const QStringList LineColumns = {"FrMiscPdHd",   "RecNo",      "PdDocType", "PdDocId", "DocAmount", "PaidAmount",
-                                 "PdDate",       "Department", "CanUseTax", "UseTax",  "TaxNo",     "TaxDate",
-                                 "TaxPrintDate", "TaxCode",    "TaxDesc",   "Amount",  "TaxAmount"};
 const QStringList TaxColumns = {"CanUseTax", "UseTax",  "TaxNo",  "TaxDate",  "TaxPrintDate",
                                 "TaxCode",   "TaxDesc", "Amount", "TaxAmount"};
 const QStringList MoneyColumns = {"CashAmount", "ChqAmount", "BankAmount", "ExpenseAmount", "Discount", "OverAmount"};
@@ -82,12 +92,13 @@ const char *const IncompleteText = "ป้อนรหัส / เลขที�
 const char *const PostedText = "ผ่านรายการเข้างบแล้วไม่สามารถแก้ไขได้";
 const char *const ChangedByOtherText = "เอกสารนี้ถูกแก้ไขหรือยกเลิกโดยผู้ใช้อื่นแล้ว กรุณาเรียกเอกสารขึ้นมาใหม่";
 
-[[noreturn]] void refuse(const QString &message, const QString &field = {}, int line = -1)
+[[noreturn]] void refused(const QString &message, const QString &field = {}, int line = -1)
 {
     throw PaymentRefused(Refusal{message, field, line});
 }
 
-// The account period of the day is open, read inside the caller's transaction.
+// The account period of the day is open, read on the connection (inside
+// the caller's transaction when there is one).
 void refuseLockedPeriod(data::Connection &db, const QDate &day)
 {
     try {
@@ -95,7 +106,7 @@ void refuseLockedPeriod(data::Connection &db, const QDate &day)
     } catch (const PaymentRefused &) {
         throw;
     } catch (const data::ValidationError &e) {
-        refuse(e.message(), e.field());
+        refused(e.message(), e.field());
     }
 }
 
@@ -116,7 +127,7 @@ double satang(double v)
     // the amount's text and costs far more.
     if (std::fabs(v) < 1e11 && double(std::llround(v * 100.0)) / 100.0 == v)
         return v;
-    return app::RoundHalfUp(15, 2, v);
+    return data::roundHalfUp(15, 2, v);
 }
 
 qint64 cents(const QVariant &v)
@@ -129,23 +140,18 @@ QString lineType(const data::DataSet &dt, int row)
     return dt.value(row, QStringLiteral("PdDocType")).toString().trimmed().toUpper();
 }
 
-QDateTime dayOnly(const QVariant &v)
-{
-    return QDateTime(v.toDateTime().date(), QTime(0, 0));
-}
-
 } // namespace
 
-PaymentRights PaymentRights::ofSession()
-{
-    const app::TDMConfig &s = app::TDMConfig::instance();
-    return {s.CanAdd, s.CanModify, s.CanDelete};
-}
-
-MiscPayDocument::MiscPayDocument(QObject *parent)
-    : QObject(parent), m_hd(std::make_unique<data::DataSet>(QString::fromLatin1(app::TDM::CompanyAlias),
-                                                            QString::fromLatin1(HeaderSql))),
-      m_dt(std::make_unique<data::DataSet>(QString::fromLatin1(app::TDM::CompanyAlias), QString::fromLatin1(LinesSql)))
+MiscPayDocument::MiscPayDocument(QObject *parent, documents::DocumentContext context)
+    : QObject(parent),
+      Document(std::move(context),
+               documents::DocumentTable{QString::fromLatin1(HeaderTable), QStringLiteral("PdNo"),
+                                        QStringLiteral("PdDate"), QStringLiteral("DelFlag"),
+                                        QString::fromLatin1(LedgerProcedure), QStringLiteral("ยังไม่ได้เลือกเอกสาร"),
+                                        QStringLiteral("เอกสารนี้ถูกยกเลิกแล้ว"), QString::fromUtf8(PostedText)}),
+      ManualNumbering(this->context().manualNumbering),
+      m_hd(std::make_unique<data::DataSet>(connection(), headerSql())),
+      m_dt(std::make_unique<data::DataSet>(connection(), linesSql())), m_rights(this->context().rights)
 {
     m_hd->setObjectName(QStringLiteral("QHd"));
     m_dt->setObjectName(QStringLiteral("QDt"));
@@ -166,35 +172,25 @@ MiscPayDocument::~MiscPayDocument() = default;
 
 SubTypeNumbering MiscPayDocument::numbering() const
 {
-    return SubTypeNumbering(app::TDM::instance().CompanyConnection());
+    return SubTypeNumbering(connection());
 }
 
-bool MiscPayDocument::upgradeSchema(data::Connection &c)
+bool MiscPayDocument::upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog)
 {
-    try {
-        // Raise the level when a column joins.
-        data::SchemaUpgrades::run(c, QString::fromLatin1(HeaderTable), 2, [&c] {
+    // Raise the level when a column joins.
+    return documents::upgradeTables(
+        c, QString::fromLatin1(HeaderTable), 2,
+        [&c] {
             c.dialect().addColumnIfMissing(c, QString::fromLatin1(HeaderTable), QStringLiteral("SubType"),
                                            QStringLiteral("CHAR(10)"));
             c.dialect().addColumnIfMissing(c, QStringLiteral("FrMiscPdDt"), QStringLiteral("Department"),
                                            QStringLiteral("INTEGER"));
-        });
-        return true;
-    } catch (const std::exception &e) {
-        // The window still opens; the administrator may lack the right to
-        // alter the tables, and the failure is kept for him.
-        try {
-            app::TDMConfig::instance().AddErrorLog(QStringLiteral("FrMiscPdHd upgrade: ") +
-                                                   QString::fromStdString(e.what()));
-        } catch (...) {
-        }
-        return false;
-    }
+        },
+        errorLog);
 }
 
 void MiscPayDocument::load(const QString &number, const QString &defaultSubType)
 {
-    app::TDM::instance().QTax().reopen();
     m_typedNumber = number.trimmed().toUpper();
     m_hd->setParam(QStringLiteral("GetNo"), m_typedNumber);
     m_hd->reopen();
@@ -222,10 +218,7 @@ bool MiscPayDocument::numberInUse(const QString &number) const
 {
     data::Params p;
     p.set(QStringLiteral("No"), number.trimmed().toUpper());
-    return app::TDM::instance()
-               .CompanyConnection()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM FrMiscPdHd WHERE TRIM(PdNo) = :No"), p)
-               .toInt() > 0;
+    return connection().scalar(QStringLiteral("SELECT COUNT(*) FROM FrMiscPdHd WHERE TRIM(PdNo) = :No"), p).toInt() > 0;
 }
 
 bool MiscPayDocument::isCancelled() const
@@ -252,7 +245,7 @@ QDate MiscPayDocument::paymentDate() const
 
 int MiscPayDocument::documentYear() const
 {
-    return app::YearOf(paymentDate());
+    return paymentDate().year();
 }
 
 SubTypeNumbering::Series MiscPayDocument::series() const
@@ -333,7 +326,7 @@ bool MiscPayDocument::readMaster(const QString &sql, const QString &code, QVecto
     QStringList names;
     row->clear();
     // Through the connection's prepared statements: the save checks every line again.
-    if (!app::TDM::instance().CompanyConnection().readRow(sql, p, &names, row))
+    if (!connection().readRow(sql, p, &names, row))
         row->clear();
     if (m_checkingLines)
         m_mastersRead.insert(key, *row);
@@ -382,8 +375,7 @@ void MiscPayDocument::computePurchaseTax(int row)
         return;
     data::Params p;
     p.set(QStringLiteral("Id"), code.toInt());
-    const QVariant rate =
-        app::TDM::instance().CompanyConnection().scalar(QStringLiteral("SELECT Rate FROM Tax WHERE Id = :Id"), p);
+    const QVariant rate = connection().scalar(QStringLiteral("SELECT Rate FROM Tax WHERE Id = :Id"), p);
     if (!rate.isValid())
         return;
     const double amount = satang(dt.value(row, QStringLiteral("Amount")).toDouble());
@@ -443,21 +435,18 @@ bool MiscPayDocument::isBalanced() const
 
 void MiscPayDocument::checkState()
 {
-    app::TDM &dm = app::TDM::instance();
     if (m_isNew && !m_rights.canAdd)
-        refuse(QStringLiteral("ท่านไม่มีสิทธิ์เพิ่มเอกสาร"));
+        refused(QStringLiteral("ท่านไม่มีสิทธิ์เพิ่มเอกสาร"));
     if (!m_isNew && !m_rights.canModify)
-        refuse(QStringLiteral("ท่านไม่มีสิทธิ์แก้ไขเอกสาร"));
+        refused(QStringLiteral("ท่านไม่มีสิทธิ์แก้ไขเอกสาร"));
     if (isCancelled())
-        refuse(QStringLiteral("เอกสารนี้ถูกยกเลิกแล้ว ไม่สามารถแก้ไขได้"));
+        refused(QStringLiteral("เอกสารนี้ถูกยกเลิกแล้ว ไม่สามารถแก้ไขได้"));
     if (isPosted())
-        refuse(QString::fromUtf8(PostedText));
+        refused(QString::fromUtf8(PostedText));
     if (m_hd->isNull(QStringLiteral("PdDate")))
-        refuse(QStringLiteral("ยังไม่ได้ป้อนวันที่"), QStringLiteral("PdDate"));
+        refused(QStringLiteral("ยังไม่ได้ป้อนวันที่"), QStringLiteral("PdDate"));
     // Another desk may have locked the period since the periods were read.
-    dm.QchkPeriod().reopen();
-    if (dm.IsPeriodLocked(paymentDate()))
-        refuse(QString::fromUtf8(app::TDM::PeriodLockedText), QStringLiteral("PdDate"));
+    refuseLockedPeriod(connection(), paymentDate());
 }
 
 void MiscPayDocument::checkLineCode(int row)
@@ -468,8 +457,8 @@ void MiscPayDocument::checkLineCode(int row)
     const QVariant paid = dt.value(row, QStringLiteral("PaidAmount"));
     if (!setLineCode(row, code)) {
         dt.setValue(row, QStringLiteral("DocNo"), code);
-        refuse(QStringLiteral("ไม่พบรหัส ") + code + QStringLiteral(" รายการที่ ") + QString::number(row + 1),
-               QStringLiteral("DocNo"), row);
+        refused(QStringLiteral("ไม่พบรหัส ") + code + QStringLiteral(" รายการที่ ") + QString::number(row + 1),
+                QStringLiteral("DocNo"), row);
     }
     // The code stands for another row than the line held: the amount typed
     // for the line stays (setLineCode resets it for an interactive change).
@@ -510,11 +499,11 @@ void MiscPayDocument::checkLines()
         dt.setValue(row, QStringLiteral("PaidAmount"), satang(dt.value(row, QStringLiteral("PaidAmount")).toDouble()));
     recalc();
     if (dt.recordCount() == 0)
-        refuse(QString::fromUtf8(NoLinesText), QStringLiteral("PdDocType"), 0);
+        refused(QString::fromUtf8(NoLinesText), QStringLiteral("PdDocType"), 0);
     if (!isBalanced())
-        refuse(QString::fromUtf8(UnbalancedText), QStringLiteral("CashAmount"));
+        refused(QString::fromUtf8(UnbalancedText), QStringLiteral("CashAmount"));
     if (!complete)
-        refuse(QString::fromUtf8(IncompleteText), QStringLiteral("DocNo"));
+        refused(QString::fromUtf8(IncompleteText), QStringLiteral("DocNo"));
 
     const QDate paidOn = paymentDate();
     for (int row = 0; row < dt.recordCount(); ++row) {
@@ -522,19 +511,20 @@ void MiscPayDocument::checkLines()
         const QString department = dt.value(row, QStringLiteral("DepartCode")).toString().trimmed();
         if (!department.isEmpty() && !setLineDepartment(row, department)) {
             dt.setValue(row, QStringLiteral("DepartCode"), department);
-            refuse(QStringLiteral("ไม่พบรหัสแผนก ") + department + QStringLiteral(" รายการที่ ") + QString::number(row + 1),
-                   QStringLiteral("DepartCode"), row);
+            refused(QStringLiteral("ไม่พบรหัสแผนก ") + department + QStringLiteral(" รายการที่ ") +
+                        QString::number(row + 1),
+                    QStringLiteral("DepartCode"), row);
         }
         const QString type = lineType(dt, row);
         if (type == QLatin1String("T") && cents(dt.value(row, QStringLiteral("PaidAmount"))) > 0)
-            refuse(QStringLiteral("ภาษีหัก ณ ที่จ่ายต้องป้อนเป็นจำนวนลบ รายการที่ ") + QString::number(row + 1),
-                   QStringLiteral("PaidAmount"), row);
+            refused(QStringLiteral("ภาษีหัก ณ ที่จ่ายต้องป้อนเป็นจำนวนลบ รายการที่ ") + QString::number(row + 1),
+                    QStringLiteral("PaidAmount"), row);
         if (type == QLatin1String("E")) {
             const QVariant reportDate = dt.value(row, QStringLiteral("TaxPrintDate"));
             const bool reported = isYes(dt.value(row, QStringLiteral("UseTax")));
             if ((reported || !reportDate.isNull()) && (reportDate.isNull() || reportDate.toDateTime().date() < paidOn))
-                refuse(QStringLiteral("วันที่ยื่นภาษีต้อง >= วันที่จ่ายเงิน รายการที่ ") + QString::number(row + 1),
-                       QStringLiteral("Description"), row);
+                refused(QStringLiteral("วันที่ยื่นภาษีต้อง >= วันที่จ่ายเงิน รายการที่ ") + QString::number(row + 1),
+                        QStringLiteral("Description"), row);
         }
     }
 }
@@ -544,15 +534,15 @@ void MiscPayDocument::checkAmountLimits()
     for (const QString &f : MoneyColumns) {
         const double v = m_hd->value(f).toDouble();
         if (!data::Money::isAmount(v))
-            refuse(moneyCaption(f) + QStringLiteral(" จำนวนเงินเกินกว่าที่ระบบรับได้"), f);
+            refused(moneyCaption(f) + QStringLiteral(" จำนวนเงินเกินกว่าที่ระบบรับได้"), f);
     }
     for (int row = 0; row < m_dt->recordCount(); ++row) {
         for (const char *f : {"PaidAmount", "Amount", "TaxAmount"}) {
             const double v = m_dt->value(row, QString::fromLatin1(f)).toDouble();
             if (!data::Money::isAmount(v))
-                refuse(moneyCaption(QString::fromLatin1(f)) + QStringLiteral(" จำนวนเงินเกินกว่าที่ระบบรับได้ รายการที่ ") +
-                           QString::number(row + 1),
-                       QString::fromLatin1(f), row);
+                refused(moneyCaption(QString::fromLatin1(f)) + QStringLiteral(" จำนวนเงินเกินกว่าที่ระบบรับได้ รายการที่ ") +
+                            QString::number(row + 1),
+                        QString::fromLatin1(f), row);
         }
     }
 }
@@ -561,28 +551,28 @@ void MiscPayDocument::checkComplete()
 {
     data::DataSet &hd = *m_hd;
     checkState();
-    if (isYes(app::TDM::instance().QConfig().value(QStringLiteral("LockInputProject"))) &&
+    if (isYes(context().config().value(QStringLiteral("LockInputProject"))) &&
         hd.value(QStringLiteral("Project")).toInt() <= 0)
-        refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสโครงการ"), QStringLiteral("Project"));
+        refused(QStringLiteral("ยังไม่ได้ป้อนรหัสโครงการ"), QStringLiteral("Project"));
     if (cents(hd.value(QStringLiteral("BankAmount"))) != 0 && hd.value(QStringLiteral("CompanyBank")).toInt() <= 0)
-        refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสธนาคาร"), QStringLiteral("CompanyBank"));
+        refused(QStringLiteral("ยังไม่ได้ป้อนรหัสธนาคาร"), QStringLiteral("CompanyBank"));
     if (cents(hd.value(QStringLiteral("ExpenseAmount"))) != 0 && hd.value(QStringLiteral("Expense")).toInt() <= 0)
-        refuse(QStringLiteral("ยังไม่ได้ป้อนรหัสค่าใช้จ่ายค้างจ่าย"), QStringLiteral("Expense"));
+        refused(QStringLiteral("ยังไม่ได้ป้อนรหัสค่าใช้จ่ายค้างจ่าย"), QStringLiteral("Expense"));
     checkAmountLimits();
     checkLines();
     // Discount and excess settle satang differences only.
-    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
+    const double tolerance = data::SaveChecks::differenceTolerance(connection());
     for (const char *f : {"Discount", "OverAmount"}) {
         const QString field = QString::fromLatin1(f);
         if (cents(hd.value(field)) > data::Money::toCents(tolerance))
-            refuse(data::SaveChecks::toleranceText(moneyCaption(field), tolerance), field);
+            refused(data::SaveChecks::toleranceText(moneyCaption(field), tolerance), field);
     }
     if (m_isNew && !numbersAutomatically()) {
         const SubTypeNumbering::Series s = series();
         if (!ManualNumbering && !s.found)
-            refuse(SubTypeNumbering::missingSeriesText(s, paymentDate()), QStringLiteral("SubType"));
+            refused(SubTypeNumbering::missingSeriesText(s, paymentDate()), QStringLiteral("SubType"));
         if (hd.value(QStringLiteral("PdNo")).toString().trimmed().isEmpty())
-            refuse(QStringLiteral("ท่านยังไม่ได้ป้อนหมายเลขเอกสาร"), QStringLiteral("PdNo"));
+            refused(QStringLiteral("ท่านยังไม่ได้ป้อนหมายเลขเอกสาร"), QStringLiteral("PdNo"));
     }
 }
 
@@ -592,10 +582,10 @@ void MiscPayDocument::recheckStoredState(int id)
     p.set(QStringLiteral("Id"), id);
     QStringList names;
     QVector<QVariant> now;
-    if (!app::TDM::instance().CompanyConnection().readRow(
-            QStringLiteral("SELECT DelFlag, Posted FROM FrMiscPdHd WHERE Id = :Id"), p, &names, &now) ||
+    if (!connection().readRow(QStringLiteral("SELECT DelFlag, Posted FROM FrMiscPdHd WHERE Id = :Id"), p, &names,
+                              &now) ||
         isYes(now[0]) || isYes(now[1]))
-        refuse(QString::fromUtf8(ChangedByOtherText));
+        refused(QString::fromUtf8(ChangedByOtherText));
 }
 
 void MiscPayDocument::prepareLines(int id)
@@ -628,131 +618,66 @@ void MiscPayDocument::prepareLines(int id)
 
 QString MiscPayDocument::save()
 {
-    return data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { return saveOnce(); });
+    return saveDocument();
 }
 
-QString MiscPayDocument::saveOnce()
+// Leaving without commit rolls back and puts header and lines back exactly
+// as entered: a new payment stays new, without Id or number.
+void MiscPayDocument::beforeWrite(int storedId)
 {
-    checkComplete();
-
-    app::TDM &dm = app::TDM::instance();
-    data::Connection &db = dm.CompanyConnection();
+    Q_UNUSED(storedId);
     data::DataSet &hd = *m_hd;
-    data::DataSet &dt = *m_dt;
-
-    QString number;
-    int id = -1;
-    bool withholding = false;
-    // Leaving without commit rolls back and puts header and lines back
-    // exactly as entered: a new payment stays new, without Id or number.
-    data::DocumentTransaction transaction(db, {&hd, &dt});
-    {
-        for (const QString &money : MoneyColumns) {
-            if (hd.isNull(money))
-                hd.setValue(money, 0);
-            hd.setValue(money, satang(hd.value(money).toDouble()));
-        }
-        hd.setValue(QStringLiteral("ChqAmount"), 0);
-        const QDateTime paidOn = dayOnly(hd.value(QStringLiteral("PdDate")));
-        refuseLockedPeriod(db, paidOn.date());
-        if (!m_isNew) // moving a payment out of a locked month changes that month
-            refuseLockedPeriod(db, hd.oldValue(QStringLiteral("PdDate")).toDateTime().date());
-        hd.setValue(QStringLiteral("PdDate"), paidOn);
-        hd.setValue(QStringLiteral("Total"), pdTotal());
-
-        if (m_isNew) {
-            const SubTypeNumbering::Series s = ManualNumbering ? SubTypeNumbering::Series() : series();
-            if (s.found && s.autoRun) {
-                number = dm.NextDocumentNo(s.code, paidOn.date());
-            } else {
-                number = hd.value(QStringLiteral("PdNo")).toString().trimmed().toUpper();
-            }
-            hd.setValue(QStringLiteral("PdNo"), number);
-            for (const QString &flag : KeptFlags)
-                hd.setValue(flag, QStringLiteral("N"));
-            hd.applyUpdates();
-            // The identity this connection inserted (read back with the
-            // row), never a re-read by number.
-            id = hd.value(QStringLiteral("Id")).isNull() ? dm.GetNewId() : hd.value(QStringLiteral("Id")).toInt();
-            dm.AddUserLog(app::LogAdded, 0, number);
-        } else {
-            id = hd.value(QStringLiteral("Id")).toInt();
-            number = hd.value(QStringLiteral("PdNo")).toString();
-            recheckStoredState(id);
-            hd.applyUpdates();
-            dm.AddUserLog(app::LogModified, id, number);
-        }
-
-        prepareLines(id);
-        for (int row = 0; row < dt.recordCount(); ++row)
-            withholding = withholding || lineType(dt, row) == QLatin1String("T");
-        dt.applyUpdates();
-
-        if (dm.AutoGenGL()) {
-            data::Params p;
-            p.set(QStringLiteral("@DocId"), id);
-            p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
-            p.declareOut(QStringLiteral("Result"));
-            db.callProcedure(QString::fromLatin1(LedgerProcedure), p);
-        }
-        transaction.commit();
+    for (const QString &money : MoneyColumns) {
+        if (hd.isNull(money))
+            hd.setValue(money, 0);
+        hd.setValue(money, satang(hd.value(money).toDouble()));
     }
-    // Stored now: a later save of the same payment modifies it under its
-    // number instead of drawing another.
-    m_isNew = false;
-    m_savedId = id;
-    m_savedWithholding = withholding;
-    return number;
+    hd.setValue(QStringLiteral("ChqAmount"), 0);
+    hd.setValue(QStringLiteral("Total"), pdTotal());
+    if (m_isNew)
+        for (const QString &flag : KeptFlags)
+            hd.setValue(flag, QStringLiteral("N"));
+}
+
+QString MiscPayDocument::numberOfNew(const QDate &date)
+{
+    const SubTypeNumbering::Series s = ManualNumbering ? SubTypeNumbering::Series() : series();
+    if (s.found && s.autoRun)
+        return context().nextNumber(s.code, date);
+    return m_hd->value(QStringLiteral("PdNo")).toString().trimmed().toUpper();
+}
+
+void MiscPayDocument::writeLines(int headerId)
+{
+    prepareLines(headerId);
+    m_writingWithholding = false;
+    for (int row = 0; row < m_dt->recordCount(); ++row)
+        m_writingWithholding = m_writingWithholding || lineType(*m_dt, row) == QLatin1String("T");
+    m_dt->applyUpdates();
+}
+
+void MiscPayDocument::saved(int headerId, const QString &number)
+{
+    Q_UNUSED(number);
+    m_savedId = headerId;
+    m_savedWithholding = m_writingWithholding;
 }
 
 void MiscPayDocument::cancel()
 {
-    data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { cancelOnce(); });
+    cancelDocument();
 }
 
-void MiscPayDocument::cancelOnce()
+void MiscPayDocument::beforeCancelTransaction()
 {
-    if (m_isNew)
-        refuse(QStringLiteral("ยังไม่ได้เลือกเอกสาร"), QStringLiteral("PdNo"));
     if (!m_rights.canDelete)
-        refuse(QStringLiteral("ท่านไม่มีสิทธิ์ยกเลิกเอกสาร"));
-    if (isCancelled())
-        refuse(QStringLiteral("เอกสารนี้ถูกยกเลิกแล้ว"));
-    if (isPosted())
-        refuse(QString::fromUtf8(PostedText));
-    app::TDM &dm = app::TDM::instance();
-    dm.QchkPeriod().reopen();
-    if (dm.IsPeriodLocked(m_hd->oldValue(QStringLiteral("PdDate")).toDateTime().date()))
-        refuse(QString::fromUtf8(app::TDM::PeriodLockedText), QStringLiteral("PdDate"));
+        refused(QStringLiteral("ท่านไม่มีสิทธิ์ยกเลิกเอกสาร"));
+}
 
-    data::Connection &db = dm.CompanyConnection();
-    const int id = m_hd->value(QStringLiteral("Id")).toInt();
-    const QString number = m_hd->oldValue(QStringLiteral("PdNo")).toString();
-    db.startTransaction();
-    try {
-        refuseLockedPeriod(db, m_hd->oldValue(QStringLiteral("PdDate")).toDateTime().date());
-        recheckStoredState(id);
-        // The header first, matched on the version the desk read, as a save
-        // writes it: a save and a cancel of one payment queue on its row,
-        // and the later one finds it changed.
-        data::Params p;
-        p.set(QStringLiteral("Id"), id);
-        p.set(QStringLiteral("RowVersion"), m_hd->oldValue(QStringLiteral("RowVersion")));
-        if (db.execute(QStringLiteral("UPDATE FrMiscPdHd SET DelFlag = 'Y', RowVersion = RowVersion + 1 WHERE Id = "
-                                      ":Id AND RowVersion = :RowVersion AND DelFlag <> 'Y' AND Posted <> 'Y'"),
-                       p) != 1)
-            throw data::ConcurrencyError();
-        dm.DelGLOnCancel(id, number.trimmed());
-        // Its certificates go with it: never filed nor printed as live again.
-        whtax::WHTaxDocument::cancelForPayment(db, id);
-        dm.AddUserLog(app::LogDeleted, id, number);
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    m_hd->cancelUpdates();
-    m_dt->cancelUpdates();
+// Its certificates go with it: never filed nor printed as live again.
+void MiscPayDocument::afterCancel(int id)
+{
+    whtax::WHTaxDocument::cancelForPayment(connection(), id);
 }
 
 } // namespace miscpay

@@ -4,7 +4,6 @@
 #include "Dm.h"
 #include "DmConfig.h"
 #include "FormControls.h"
-#include "Fr_DocPrintForm.h"
 #include "LookupFrames.h"
 #include "Prompter.h"
 #include "Utility.h"
@@ -14,9 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-using namespace framework;
-
-namespace deposits {
+namespace framework {
 
 namespace {
 
@@ -33,8 +30,8 @@ CalcEdit *calcEdit(const char *name, const QString &format, int decimals, bool r
 
 } // namespace
 
-HeaderAmountForm::HeaderAmountForm(QWidget *parent)
-    : TFrForm(parent), m_showPrintDialog(&printing::TFrDocPrintForm::showFor)
+HeaderAmountForm::HeaderAmountForm(QWidget *parent, PrintDialogShower showPrintDialog)
+    : TFrForm(parent), m_showPrintDialog(std::move(showPrintDialog))
 {}
 
 void HeaderAmountForm::createPartyControls(const QString &customerCaption)
@@ -160,4 +157,4 @@ void HeaderAmountForm::FormShow()
     AcNewExecute();
 }
 
-} // namespace deposits
+} // namespace framework

@@ -12,6 +12,7 @@ class DataSet;
 }
 
 namespace framework {
+
 class CalcEdit;
 class DbDateEdit;
 class TFaFrame;
@@ -21,9 +22,6 @@ class TFaGetDocNo;
 class TFaGetFrCustomer;
 class TFaGetFrVendor;
 class TFaGetRemark;
-} // namespace framework
-
-namespace deposits {
 
 // The header the deposit and the receipt windows share: the document number
 // and date, the party, the remark, the foreign amount and its currency, the
@@ -53,12 +51,13 @@ public:
     virtual void RxDBCalcEdit2Exit() = 0;
     virtual void RxDBCalcEdit4Exit() = 0;
 
-    // How the print dialog is shown after a save (tests replace it).
+    // How the print dialog is shown after a save: the window gives the
+    // print dialog's own at construction; tests replace it.
     using PrintDialogShower = std::function<void(const QString &docNo, int docYear, const QString &printCode)>;
     void setPrintDialogShower(PrintDialogShower shower) { m_showPrintDialog = std::move(shower); }
 
 protected:
-    explicit HeaderAmountForm(QWidget *parent);
+    HeaderAmountForm(QWidget *parent, PrintDialogShower showPrintDialog);
 
     // The header's columns in the window's table; an empty name leaves
     // its control unbound.
@@ -104,4 +103,4 @@ private:
     framework::TFaFrame *m_party = nullptr;
 };
 
-} // namespace deposits
+} // namespace framework

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Document.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -53,19 +55,22 @@ struct SettledDocument {
 // cancels keep the rules of "What every save guarantees" in
 // docs/architecture.md; the database keeps the settled documents' amounts
 // and Clear flags from the live lines (db/company_triggers.sql).
-class SettlementDocument {
+class SettlementDocument : public documents::Document {
 public:
-    explicit SettlementDocument(const SettlementKind &kind);
-    ~SettlementDocument();
+    explicit SettlementDocument(const SettlementKind &kind,
+                                documents::DocumentContext context = documents::DocumentContext::session());
+    ~SettlementDocument() override;
 
     const SettlementKind &kind() const { return m_kind; }
     data::DataSet &QHD() { return *m_qhd; }
     data::DataSet &QDT() { return *m_qdt; }
 
-    // Reopens the shared tax list, loads the header of that number and its
-    // lines; an unknown number leaves the header empty and the document new.
+    // Loads the header of that number and its lines; an unknown number
+    // leaves the header empty and the document new.
     void load(const QString &number);
-    bool isNew() const { return m_isNew; }
+    // A new document's number is drawn from the series of the kind's code
+    // (its AutoRun), read once per document; otherwise the typed one is kept.
+    bool numbersAutomatically() const;
     // Puts header and lines into edit; an empty header starts a new row.
     void edit();
 
@@ -136,9 +141,16 @@ public:
     int documentId() const;
     int documentYear() const;
 
+protected:
+    QList<data::DataSet *> dataSets() const override { return {m_qhd.get(), m_qdt.get()}; }
+    void check() override { validate(); }
+    void beforeWrite(int storedId) override;
+    QString numberOfNew(const QDate &date) override;
+    void writeLines(int headerId) override;
+    void afterWrite(int headerId) override { checkSettledDocuments(headerId); }
+    void beforeCancel(int id) override { lockSettledDocuments(id); }
+
 private:
-    QString saveOnce();
-    void cancelOnce();
     void lockSettledDocuments(int headerId);
     void computeDerivedAmounts();
     void prepareLines(int headerId);
@@ -153,7 +165,7 @@ private:
     SettlementKind m_kind;
     std::unique_ptr<data::DataSet> m_qhd;
     std::unique_ptr<data::DataSet> m_qdt;
-    bool m_isNew = true;
+    mutable int m_automaticNumbering = -1; // not read yet
     int m_refusedLine = -1;
     QList<int> m_keptLines; // grid line of each line kept by the save, in order
 };

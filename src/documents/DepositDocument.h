@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Document.h"
+
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -31,18 +33,18 @@ struct DepositKind {
 // and cancel transactions. The deposit windows hold one and add the screen.
 // Saves and cancels keep the rules of "What every save guarantees" in
 // docs/architecture.md.
-class DepositDocument {
+class DepositDocument : public documents::Document {
 public:
-    explicit DepositDocument(const DepositKind &kind);
-    ~DepositDocument();
+    explicit DepositDocument(const DepositKind &kind,
+                             documents::DocumentContext context = documents::DocumentContext::session());
+    ~DepositDocument() override;
 
     const DepositKind &kind() const { return m_kind; }
     data::DataSet &QPRE() { return *m_qpre; }
 
-    // Reopens the shared tax list and loads the document of that number;
-    // an unknown number leaves the set empty and the document new.
+    // Loads the document of that number; an unknown number leaves the set
+    // empty and the document new.
     void load(const QString &number);
-    bool isNew() const { return m_isNew; }
     // Puts the set into edit; an empty set starts a new row.
     void edit();
 
@@ -83,9 +85,16 @@ public:
     // The year the document is printed under.
     int documentYear() const;
 
+protected:
+    QList<data::DataSet *> dataSets() const override { return {m_qpre.get()}; }
+    void check() override { validate(); }
+    void beforeWrite(int storedId) override;
+    QString numberOfNew(const QDate &date) override;
+    bool isStored() const override { return true; }
+    bool readForCancel() override;
+    void beforeCancel(int id) override { refuseWhenSettled(id); }
+
 private:
-    QString saveOnce();
-    void cancelOnce(const QString &number);
     void computeDerivedAmounts();
     void refuseWhenSettled(int id);
     double usedAmount() const;
@@ -93,7 +102,7 @@ private:
 
     DepositKind m_kind;
     std::unique_ptr<data::DataSet> m_qpre;
-    bool m_isNew = true;
+    QString m_cancelNumber;
 };
 
 } // namespace deposits

@@ -2,13 +2,10 @@
 
 #include "Connection.h"
 #include "DataSet.h"
-#include "Dm.h"
-#include "DmConfig.h"
-#include "DocumentTransaction.h"
+#include "DecimalRounding.h"
 #include "Money.h"
 #include "RowLocks.h"
 #include "SaveChecks.h"
-#include "Utility.h"
 #include "ValidationError.h"
 
 #include <QSet>
@@ -60,18 +57,6 @@ bool SettlementKind::isDepositType(const QString &type) const
 
 namespace {
 
-QString headerSql(const SettlementKind &k)
-{
-    return k.receipt ? QStringLiteral(
-                           "Select Id,RcNo,RcDate,FrCustomer, Remark,RcAmount,Currency, "
-                           "RcExchange,RcBahtAmount, RcCharge,RcBankTotal, CompanyBank,Delflag, "
-                           "Printed,Clear,Transfer, Discount,OverAmount,RowVersion From FrRCHD Where (RcNo = :GNO)")
-                     : QStringLiteral(
-                           "Select Id,PDNo,PDDate,FrVendor, Remark,PDAmount,Currency, "
-                           "PDExchange,PDBahtAmount, PDCharge,PDBankTotal, CompanyBank,Delflag, "
-                           "Printed,Clear,Transfer, Discount,OverAmount,RowVersion From FrPDHD Where (PDNo = :GNO)");
-}
-
 QStringList headerColumns(const SettlementKind &k)
 {
     return {QStringLiteral("Id"),
@@ -94,35 +79,41 @@ QStringList headerColumns(const SettlementKind &k)
             "OverAmount"};
 }
 
-// Every line of the document, whatever its settled document's Clear says;
-// in line-number order.
-QString lineSql(const SettlementKind &k)
+QString headerSql(const SettlementKind &k)
 {
-    return k.receipt
-               ? QStringLiteral(
-                     "SELECT F.Id,RecNo,F.FrRcHD,F.RcDoctype, F.RcDocId,F.Description, F.RcDocTotal,F.RcDocAmount, "
-                     "E.IvNo DocNo,E.IvDate DocDate,E.Total DocAmount,F.RowVersion From FrRcDt F inner Join EXIVHD E "
-                     "on (E.Id = "
-                     "F.RcDocId) Where (F.FrRcHD = :GetHd) And (F.RcDoctype = 'I') Union All SELECT "
-                     "F.Id,RecNo,F.FrRcHD,F.RcDoctype, F.RcDocId,F.Description, F.RcDocTotal,F.RcDocAmount, P.PreNo "
-                     "DocNo,P.PreDate DocDate,P.PreAmount* -1 DocAmount,F.RowVersion From FrRcDt F inner Join "
-                     "FRPRERCPT P on (P.Id "
-                     "= F.RcDocId) Where (F.FrRcHD = :GetHd) And (F.RcDoctype = 'P') Order By 2, 1")
-               : QStringLiteral(
-                     "SELECT F.Id,RecNo,F.FrPDHD,F.PDDoctype, F.PDDocId,F.Description, F.PDDocTotal,F.PDDocAmount, "
-                     "M.ImNo DocNo,M.ImDate DocDate,M.Total DocAmount,F.RowVersion From FrPDDT F inner Join IMHD M on "
-                     "(M.Id = "
-                     "F.PDDocId) Where (F.FrPDHD = :GetHd) And (F.PDDoctype = 'M') Union All SELECT "
-                     "F.Id,RecNo,F.FrPDHD,F.PDDoctype, F.PDDocId,F.Description, F.PDDocTotal,F.PDDocAmount, P.PreNo "
-                     "DocNo,P.PreDate DocDate,P.PreAmount DocAmount,F.RowVersion From FrPDDT F inner Join FRPREPAID P "
-                     "on (P.Id = "
-                     "F.PDDocId) Where (F.FrPDHD = :GetHd) And (F.PDDoctype = 'D') Order By 2, 1");
+    return QStringLiteral("Select %1, %2 From %3 Where (%4 = :GNO)")
+        .arg(headerColumns(k).join(QStringLiteral(", ")), QString::fromLatin1(data::UpdateSql::VersionColumn),
+             k.headerTable, k.number);
 }
 
 QStringList lineColumns(const SettlementKind &k)
 {
     return {QStringLiteral("Id"), QStringLiteral("RecNo"),       k.lineHeader, k.lineType,
             k.lineDocId,          QStringLiteral("Description"), k.lineOpen,   k.lineSettled};
+}
+
+// Every line of the document, whatever its settled document's Clear says;
+// in line-number order. Each line shows its document's number, date and
+// amount (a deposit received with the sign its lines carry).
+QString lineSql(const SettlementKind &k)
+{
+    QStringList own;
+    for (const QString &column : lineColumns(k))
+        own.append(QStringLiteral("F.") + column);
+    const QString part = QStringLiteral("SELECT %1, %2.%3 DocNo, %2.%4 DocDate, %5 DocAmount, F.%6 From %7 F inner "
+                                        "Join %8 %2 on (%2.Id = F.%9) Where (F.%10 = :GetHd) And (F.%11 = '%12')");
+    const auto select = [&](const QString &alias, const QString &table, const QString &number, const QString &date,
+                            const QString &amount, const QString &type) {
+        return part
+            .arg(own.join(QStringLiteral(", ")), alias, number, date, amount,
+                 QString::fromLatin1(data::UpdateSql::VersionColumn), k.lineTable, table, k.lineDocId)
+            .arg(k.lineHeader, k.lineType, type);
+    };
+    const QString invoices = k.receipt ? select("E", "EXIVHD", "IvNo", "IvDate", "E.Total", k.invoiceType)
+                                       : select("M", "IMHD", "ImNo", "ImDate", "M.Total", k.invoiceType);
+    const QString deposits = k.receipt ? select("P", "FRPRERCPT", "PreNo", "PreDate", "P.PreAmount * -1", k.depositType)
+                                       : select("P", "FRPREPAID", "PreNo", "PreDate", "P.PreAmount", k.depositType);
+    return invoices + QStringLiteral(" Union All ") + deposits + QStringLiteral(" Order By 2, 1");
 }
 
 // The line lookups: number (trimmed on both sides), live, of the party.
@@ -162,6 +153,16 @@ QString money(double value)
     return QLocale(QLocale::English).toString(value, 'f', 2);
 }
 
+// A line document's number as its lookup types it: trimmed, then blanks
+// in front up to the code's number length.
+QString padded(const QString &text, int length)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > length)
+        return trimmed.left(std::max(length, 0));
+    return QString(length - trimmed.size(), QLatin1Char(' ')) + trimmed;
+}
+
 QVariant nullText()
 {
     return QVariant(QMetaType(QMetaType::QString));
@@ -174,9 +175,17 @@ QVariant nullNumber()
 
 } // namespace
 
-SettlementDocument::SettlementDocument(const SettlementKind &kind)
-    : m_kind(kind), m_qhd(std::make_unique<data::DataSet>(app::TDM::instance().CompanyConnection(), headerSql(kind))),
-      m_qdt(std::make_unique<data::DataSet>(app::TDM::instance().CompanyConnection(), lineSql(kind)))
+SettlementDocument::SettlementDocument(const SettlementKind &kind, documents::DocumentContext context)
+    : Document(std::move(context), documents::DocumentTable{kind.headerTable,
+                                                            kind.number,
+                                                            kind.date,
+                                                            QStringLiteral("Delflag"),
+                                                            kind.ledgerProcedure,
+                                                            QStringLiteral("เอกสารยังไม่ได้บันทึก ยกเลิกไม่ได้"),
+                                                            {},
+                                                            {}}),
+      m_kind(kind), m_qhd(std::make_unique<data::DataSet>(connection(), headerSql(kind))),
+      m_qdt(std::make_unique<data::DataSet>(connection(), lineSql(kind)))
 {
     m_qhd->setObjectName(QStringLiteral("QHD"));
     m_qhd->setUpdateSql(data::UpdateSql::forTable(kind.headerTable, headerColumns(kind)));
@@ -188,7 +197,6 @@ SettlementDocument::~SettlementDocument() = default;
 
 void SettlementDocument::load(const QString &number)
 {
-    app::TDM::instance().QTax().reopen();
     m_qhd->setParam(QStringLiteral("GNO"), number);
     m_qhd->reopen();
     m_isNew = m_qhd->isEmpty();
@@ -208,7 +216,7 @@ void SettlementDocument::computeBahtAmount()
     const QVariant amount = q.value(m_kind.amount);
     const QVariant rate = q.value(m_kind.exchange);
     const double baht =
-        hasValue(amount) && hasValue(rate) ? app::RoundHalfUp(15, 2, amount.toDouble() * rate.toDouble()) : 0.0;
+        hasValue(amount) && hasValue(rate) ? data::roundHalfUp(15, 2, amount.toDouble() * rate.toDouble()) : 0.0;
     q.setValue(m_kind.bahtAmount, baht);
     const double charge = q.value(m_kind.charge).toDouble(); // empty counts as 0
     if (charge >= 0)
@@ -239,7 +247,7 @@ double SettlementDocument::shownTotal() const
 {
     const double total = lineSum() - m_qhd->value(QStringLiteral("Discount")).toDouble() +
                          m_qhd->value(QStringLiteral("OverAmount")).toDouble();
-    return app::RoundHalfUp(15, 2, total);
+    return data::roundHalfUp(15, 2, total);
 }
 
 bool SettlementDocument::isBalanced() const
@@ -261,7 +269,7 @@ SettledDocument SettlementDocument::findLineDocument(const QString &type, const 
     data::Params p;
     p.set(QStringLiteral("GetNo"), number);
     p.set(QStringLiteral("GetId"), m_qhd->value(m_kind.party).toInt());
-    QSqlQuery q = app::TDM::instance().CompanyConnection().run(sql, p);
+    QSqlQuery q = connection().run(sql, p);
     if (!q.next())
         return doc;
     doc.found = true;
@@ -292,7 +300,7 @@ SettledDocument SettlementDocument::findLineDocument(const QString &type, const 
     }
     if (doc.ownSettled)
         doc.settled = false;
-    doc.openAmount = app::RoundHalfUp(15, 2, doc.openAmount);
+    doc.openAmount = data::roundHalfUp(15, 2, doc.openAmount);
     return doc;
 }
 
@@ -305,7 +313,7 @@ bool SettlementDocument::savedSettlement(const QString &type, int docId, double 
     p.set(QStringLiteral("Hd"), m_qhd->value(QStringLiteral("Id")).toInt());
     p.set(QStringLiteral("Type"), type);
     p.set(QStringLiteral("Id"), docId);
-    QSqlQuery q = app::TDM::instance().CompanyConnection().run(
+    QSqlQuery q = connection().run(
         QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 h ON h.Id = d.%4 WHERE d.%4 = :Hd "
                        "AND upper(d.%5) = :Type AND d.%6 = :Id AND h.Delflag <> 'Y'")
             .arg(m_kind.lineSettled, m_kind.lineTable, m_kind.headerTable, m_kind.lineHeader, m_kind.lineType,
@@ -367,7 +375,7 @@ void SettlementDocument::refreshDescriptions()
     for (int r = 0; r < d.recordCount(); ++r) {
         const QString type = d.value(r, m_kind.lineType).toString();
         const int length = m_kind.isDepositType(type) ? depositLength : invoiceLength;
-        const QString number = app::PadLeft(d.value(r, QStringLiteral("DocNo")).toString(), length, QLatin1Char(' '));
+        const QString number = padded(d.value(r, QStringLiteral("DocNo")).toString(), length);
         const SettledDocument doc = findLineDocument(type, number);
         if (!doc.found)
             continue;
@@ -413,8 +421,8 @@ void SettlementDocument::validate()
     const data::SaveChecks checks(q);
     checks.required(m_kind.date, QStringLiteral("วันที่"));
     checks.openPeriod(m_kind.date);
-    if (q.isNewRow() && app::TDM::instance().AutoRunDocNo)
-        app::TDM::instance().CheckNumberSeries(m_kind.date, m_kind.docCode, q.value(m_kind.date).toDate());
+    if (q.isNewRow() && numbersAutomatically())
+        context().checkNumberSeries(m_kind.date, m_kind.docCode, q.value(m_kind.date).toDate());
     checks.existing(m_kind.party, m_kind.partyCaption, m_kind.party);
     checks.amount(m_kind.amount, QStringLiteral("จำนวนเงิน"), data::SaveChecks::NotNegative, true);
     checks.existing(QStringLiteral("Currency"), QStringLiteral("สกุลเงิน"), QStringLiteral("Misc"),
@@ -423,7 +431,7 @@ void SettlementDocument::validate()
     checks.rate(m_kind.exchange, QStringLiteral("อัตราแลกเปลี่ยน"), !money);
     const double baht =
         hasValue(q.value(m_kind.exchange))
-            ? app::RoundHalfUp(15, 2, q.value(m_kind.amount).toDouble() * q.value(m_kind.exchange).toDouble())
+            ? data::roundHalfUp(15, 2, q.value(m_kind.amount).toDouble() * q.value(m_kind.exchange).toDouble())
             : 0.0;
     if (!data::Money::isAmount(baht))
         data::SaveChecks::refuse(
@@ -457,7 +465,7 @@ void SettlementDocument::validate()
     }
     // Discount and excess settle satang differences between the money and
     // the lines, no more.
-    const double tolerance = data::SaveChecks::differenceTolerance(app::TDM::instance().CompanyConnection());
+    const double tolerance = data::SaveChecks::differenceTolerance(connection());
     checks.withinTolerance(QStringLiteral("Discount"), QStringLiteral("ส่วนลดจ่าย"), tolerance);
     checks.withinTolerance(QStringLiteral("OverAmount"), QStringLiteral("เงินเกิน"), tolerance);
     if (!isBalanced())
@@ -476,7 +484,7 @@ void SettlementDocument::computeDerivedAmounts()
         if (!hasValue(q.value(f)))
             q.setValue(f, 0.0);
     const double baht =
-        app::RoundHalfUp(15, 2, q.value(m_kind.amount).toDouble() * q.value(m_kind.exchange).toDouble());
+        data::roundHalfUp(15, 2, q.value(m_kind.amount).toDouble() * q.value(m_kind.exchange).toDouble());
     q.setValue(m_kind.bahtAmount, baht);
     const double charge = q.value(m_kind.charge).toDouble();
     q.setValue(m_kind.bankTotal, m_kind.receipt ? baht - charge : baht + charge);
@@ -509,7 +517,7 @@ void SettlementDocument::prepareLines(int headerId)
 // the transaction sees. A refusal names the first line of the document.
 void SettlementDocument::checkSettledDocuments(int headerId)
 {
-    data::Connection &db = app::TDM::instance().CompanyConnection();
+    data::Connection &db = connection();
     data::DataSet &d = *m_qdt;
     const data::DataSet &q = *m_qhd;
     // Each settled document once, with its first line, in line order, and
@@ -583,7 +591,7 @@ void SettlementDocument::checkSettledDocuments(int headerId)
 // cancel of documents that refer to each other queue instead of crossing.
 void SettlementDocument::lockSettledDocuments(int headerId)
 {
-    data::Connection &db = app::TDM::instance().CompanyConnection();
+    data::Connection &db = connection();
     for (const QString &type : {m_kind.depositType, m_kind.invoiceType}) {
         QStringList edited;
         for (int r = 0; r < m_qdt->recordCount(); ++r)
@@ -603,83 +611,41 @@ void SettlementDocument::lockSettledDocuments(int headerId)
     }
 }
 
-QString SettlementDocument::save()
+bool SettlementDocument::numbersAutomatically() const
 {
-    return data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { return saveOnce(); });
+    if (m_automaticNumbering < 0)
+        m_automaticNumbering = context().readNumbering(m_kind.docCode).autoRun ? 1 : 0;
+    return m_automaticNumbering == 1;
 }
 
-QString SettlementDocument::saveOnce()
+QString SettlementDocument::save()
 {
-    validate();
-    app::TDM &dm = app::TDM::instance();
-    data::Connection &db = dm.CompanyConnection();
-    data::DataSet &q = *m_qhd;
-    data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
-    lockSettledDocuments(q.isNewRow() ? 0 : q.value(QStringLiteral("Id")).toInt());
+    return saveDocument();
+}
 
+void SettlementDocument::beforeWrite(int storedId)
+{
+    lockSettledDocuments(storedId);
     computeDerivedAmounts();
-    const QDate date = q.value(m_kind.date).toDate();
-    data::SaveChecks(q).openPeriod(m_kind.date); // read again inside the transaction
-    q.setValue(m_kind.date, QDateTime(date, QTime(0, 0)));
-    QString number;
-    int headerId = 0;
-    if (q.isNewRow()) {
-        if (dm.AutoRunDocNo)
-            q.setValue(m_kind.number, dm.NextDocumentNo(m_kind.docCode, date));
-        number = q.value(m_kind.number).toString();
+    if (m_qhd->isNewRow())
         for (const char *flag : {"Delflag", "Clear", "Transfer", "Printed"})
-            q.setValue(QString::fromLatin1(flag), QStringLiteral("N"));
-        q.applyUpdates();
-        // The inserted row is read back by applyUpdates, identity included.
-        headerId = q.value(QStringLiteral("Id")).isNull() ? dm.GetNewId() : q.value(QStringLiteral("Id")).toInt();
-        dm.AddUserLog(app::LogAdded, 0, number);
-    } else {
-        headerId = q.value(QStringLiteral("Id")).toInt();
-        number = q.value(m_kind.number).toString();
-        q.applyUpdates();
-        dm.AddUserLog(app::LogModified, headerId, number);
-    }
+            m_qhd->setValue(QString::fromLatin1(flag), QStringLiteral("N"));
+}
+
+QString SettlementDocument::numberOfNew(const QDate &date)
+{
+    return numbersAutomatically() ? context().nextNumber(m_kind.docCode, date) : m_qhd->value(m_kind.number).toString();
+}
+
+void SettlementDocument::writeLines(int headerId)
+{
     prepareLines(headerId);
     m_qdt->applyUpdates();
-    checkSettledDocuments(headerId);
-    if (dm.AutoGenGL()) {
-        data::Params p;
-        p.set(QStringLiteral("@DocId"), headerId);
-        p.set(QStringLiteral("@UserId"), app::TDMConfig::instance().UserId);
-        p.declareOut(QStringLiteral("Result"));
-        db.callProcedure(m_kind.ledgerProcedure, p);
-    }
-    transaction.commit();
-    m_isNew = false;
-    return number;
 }
 
 void SettlementDocument::cancel()
 {
-    data::DocumentTransaction::retrying(app::TDM::instance().CompanyConnection(), [this] { cancelOnce(); });
-}
-
-void SettlementDocument::cancelOnce()
-{
-    if (m_isNew || m_qhd->currentRow() < 0 || m_qhd->isNewRow())
-        data::SaveChecks::refuse(m_kind.number, QStringLiteral("เอกสารยังไม่ได้บันทึก ยกเลิกไม่ได้"));
-    app::TDM &dm = app::TDM::instance();
-    data::Connection &db = dm.CompanyConnection();
-    const int id = m_qhd->value(QStringLiteral("Id")).toInt();
-    const QString number = m_qhd->oldValue(m_kind.number).toString();
-    // Unsaved edits of the header and the lines are not part of a cancel.
-    m_qhd->cancelUpdates();
-    m_qdt->cancelUpdates();
-    if (m_qhd->value(QStringLiteral("Delflag")).toString() == QLatin1String("Y"))
-        return;
-    data::DocumentTransaction transaction(db, {m_qhd.get(), m_qdt.get()});
-    data::SaveChecks::refuseLockedPeriod(db, m_qhd->value(m_kind.date).toDate(), m_kind.date);
-    lockSettledDocuments(id);
-    dm.AddUserLog(app::LogDeleted, id, number);
-    m_qhd->setValue(QStringLiteral("Delflag"), QStringLiteral("Y"));
-    m_qhd->applyUpdates();
-    dm.DelGLOnCancel(id, number);
-    transaction.commit();
+    cancelDocument();
 }
 
 int SettlementDocument::documentId() const
@@ -689,7 +655,7 @@ int SettlementDocument::documentId() const
 
 int SettlementDocument::documentYear() const
 {
-    return app::YearOf(m_qhd->value(m_kind.date).toDate());
+    return m_qhd->value(m_kind.date).toDate().year();
 }
 
 } // namespace receipts

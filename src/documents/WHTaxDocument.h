@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Document.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -23,24 +25,20 @@ struct SaveWarning {
 // What the caller lets the certificate window do: a window opened from a
 // payment passes the payment window's rights, a window opened by its own
 // launch code the session's.
-struct CertificateRights {
-    bool canAdd = false;
-    bool canModify = false;
-    bool canDelete = false;
-    static CertificateRights ofSession();
-};
+using CertificateRights = documents::DocumentRights;
 
 // One withholding-tax certificate on the company connection: the row of
 // HoldingTAX in the data set QWHTax with cached updates, loading by
 // number, the company and vendor fills, the box rules, the tax of the
 // income lines and their totals, and the save and delete transactions.
 // The window TFrWHTax holds one and adds the screen.
-class WHTaxDocument : public QObject {
+class WHTaxDocument : public QObject, public documents::Document {
     Q_OBJECT
 public:
     static constexpr const char *DocCode = "HOLDINGTAX";
 
-    explicit WHTaxDocument(QObject *parent = nullptr);
+    explicit WHTaxDocument(QObject *parent = nullptr,
+                           documents::DocumentContext context = documents::DocumentContext::session());
     ~WHTaxDocument() override;
 
     data::DataSet &QWHTax() { return *m_data; }
@@ -49,11 +47,13 @@ public:
     // may lack (the payee's branch). A failure is written to the error log
     // and leaves the database as it was; it never stops the window.
     // Returns whether the table is complete.
-    static bool upgradeSchema(data::Connection &c);
+    // The failure goes to errorLog, by default to the session's error log.
+    static bool upgradeSchema(data::Connection &c, const std::function<void(const QString &)> &errorLog = {});
 
     // Reads the numbering of "HOLDINGTAX" into this certificate's own flag;
-    // the shared AutoRunDocNo of the caller is not touched.
-    void readNumbering();
+    // the caller's own numbering is not touched. found is false (and the
+    // numbers typed) when the code has no series this year: the window says so.
+    documents::DocumentNumbering readNumbering();
     bool autoRunDocNo() const { return m_autoRun; }
 
     // The withholding rate the calling payment gave, as a fraction (0.03 for
@@ -87,7 +87,6 @@ public:
     // the company as withholding agent; it keeps the number only when
     // numbers are typed (automatic numbering off).
     void load(const QString &number);
-    bool isNew() const { return m_isNew; }
     // The user changed something since the certificate was loaded.
     bool isDirty() const { return m_dirty; }
     // The number as loaded (trimmed); empty for a new certificate.
@@ -149,8 +148,18 @@ signals:
     // Total or HoldingTotal changed.
     void totalsChanged();
 
+protected:
+    QList<data::DataSet *> dataSets() const override { return {m_data.get()}; }
+    void check() override { validate(); }
+    void beforeWrite(int storedId) override;
+    // A certificate lies in no account period.
+    void checkPeriod() override {}
+    QString numberOfNew(const QDate &date) override;
+    QString numberOfStored() const override;
+    int loggedIdOfNew(int id) const override { return id; }
+    void saved(int headerId, const QString &number) override;
+
 private:
-    QString saveOnce();
     void removeOnce();
     // Reads which columns the table has and sets the statements (once).
     void prepare();
@@ -164,7 +173,6 @@ private:
     CertificateRights m_rights;
     QString m_loadedNumber;
     bool m_autoRun = false;
-    bool m_isNew = true;
     bool m_dirty = false;
     bool m_quiet = false; // writing values of our own (load, totals)
 };
