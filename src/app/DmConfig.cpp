@@ -4,11 +4,13 @@
 #include "DataSet.h"
 #include "DbError.h"
 #include "MailSender.h"
+#include "MissingDatabase.h"
 #include "Prompter.h"
 #include "ServerLocation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -98,6 +100,34 @@ data::Connection &TDMConfig::configConnection()
     return c;
 }
 
+data::Connection &TDMConfig::sessionConnection(const QString &databaseName)
+{
+    // Where the company's session reads the configuration too (a server),
+    // the configuration connection is that session: the company connection
+    // opened later shares it, and a desk far from the server signs in once.
+    // A company the server does not have is looked for in the configuration
+    // database as ever, which says so.
+    const QString alias = QString::fromLatin1(ConfigAlias);
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!data::Connection::isOpen(alias) && plainName.match(databaseName).hasMatch()) {
+        const data::ConnectionSettings company = settingsFor(databaseName);
+        if (data::makeDialect(company.engine)->companySessionReadsConfig()) {
+            try {
+                data::Connection &c = data::Connection::open(alias, company);
+                try {
+                    runSchemaUpdate(c);
+                } catch (...) {
+                    data::Connection::close(alias);
+                    throw;
+                }
+                return c;
+            } catch (const data::MissingDatabase &) {
+            }
+        }
+    }
+    return configConnection();
+}
+
 void TDMConfig::runSchemaUpdate(data::Connection &c)
 {
     // One statement when the column is there (every start but the first):
@@ -112,7 +142,7 @@ void TDMConfig::runSchemaUpdate(data::Connection &c)
 
 void TDMConfig::GetCompanyConfig(const QString &databaseName)
 {
-    data::Connection &c = configConnection();
+    data::Connection &c = sessionConnection(databaseName);
 
     m_companyConfig = std::make_unique<data::DataSet>(c, QString::fromLatin1(CompanyConfigSql));
     m_companyConfig->setParam(QStringLiteral("GetName"), databaseName);

@@ -88,6 +88,8 @@ public:
 private:
     TDMConfig();
     void runSchemaUpdate(data::Connection &c);
+    // The configuration connection for signing on to that company.
+    data::Connection &sessionConnection(const QString &databaseName);
 
     std::unique_ptr<data::DataSet> m_companyConfig;
     std::unique_ptr<data::DataSet> m_company;

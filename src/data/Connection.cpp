@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "OneExchangeReads.h"
+#include "WholeResult.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -197,11 +198,32 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_qtName);
 }
 
+namespace {
+
+// The same database through the same login: one session serves both.
+bool sameDatabase(const ConnectionSettings &a, const ConnectionSettings &b)
+{
+    return a.engine == b.engine && a.databaseName.compare(b.databaseName, Qt::CaseInsensitive) == 0 &&
+           a.filePath == b.filePath && a.host == b.host && a.port == b.port && a.user == b.user &&
+           a.password == b.password && a.serverDatabase == b.serverDatabase && a.passFile == b.passFile &&
+           a.attachConfigFile == b.attachConfigFile && a.existingDatabase == b.existingDatabase;
+}
+
+} // namespace
+
 Connection &Connection::open(const QString &alias, const ConnectionSettings &settings)
 {
     auto &reg = registry();
     if (Connection *c = reg.value(key(alias)))
         return *c;
+    // A desk far from the server signs in once for every alias of the same
+    // database (the configuration read through the company's session).
+    for (Connection *c : std::as_const(reg)) {
+        if (sameDatabase(c->settings(), settings)) {
+            reg.insert(key(alias), c);
+            return *c;
+        }
+    }
     auto *c = new Connection(alias, settings);
     reg.insert(key(alias), c);
     return *c;
@@ -222,20 +244,35 @@ bool Connection::isOpen(const QString &alias)
 
 void Connection::close(const QString &alias)
 {
-    delete registry().take(key(alias));
+    Connection *c = registry().take(key(alias));
+    // A session another alias still reaches stays open.
+    for (Connection *other : std::as_const(registry()))
+        if (other == c)
+            return;
+    delete c;
 }
 
 void Connection::closeAll()
 {
     auto &reg = registry();
-    qDeleteAll(reg);
+    const QList<Connection *> open = uniqueConnections();
     reg.clear();
+    qDeleteAll(open);
+}
+
+QList<Connection *> Connection::uniqueConnections()
+{
+    QList<Connection *> open;
+    for (Connection *c : std::as_const(registry()))
+        if (!open.contains(c))
+            open.append(c);
+    return open;
 }
 
 bool Connection::reopenLost()
 {
     bool lost = false;
-    for (Connection *c : std::as_const(registry())) {
+    for (Connection *c : uniqueConnections()) {
         if (c->answers())
             continue;
         lost = true;
@@ -293,10 +330,37 @@ void Connection::throwFault(const QString &sql)
     throw DbError(text, sql);
 }
 
+namespace {
+
+// A select (not a write, whose rows affected the caller may ask for).
+bool isSelect(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QSqlQuery Connection::runWhole(const OneExchangeReads &whole, const QString &sql, const Params &params)
+{
+    countStatement(sql);
+    observeWhole(sql, params, *m_dialect);
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    whole.readAll(*this, sql, params, &names, &rows);
+    return wholeResultQuery(database().driver(), names, std::move(rows));
+}
+
 QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
     // The driver's own statements go after whatever waits to be sent.
     sendDeferred();
+    // A select with values in one exchange where the engine reads it whole,
+    // instead of the driver's prepare, execute and release.
+    if (const auto *whole = dynamic_cast<const OneExchangeReads *>(m_dialect.get());
+        whole && sql.contains(QLatin1Char(':')) && isSelect(sql) && whole->readsWholeNow(*this))
+        return runWhole(*whole, sql, params);
     countStatement(sql);
     QStringList names;
     const QString positional = toPositional(sql, &names);

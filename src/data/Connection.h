@@ -55,7 +55,9 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens (or returns the already open) connection of that alias.
+    // Opens (or returns the already open) connection of that alias. An open
+    // connection to the same database through the same login serves the new
+    // alias too (one session, one sign-in); it closes with its last alias.
     static Connection &open(const QString &alias, const ConnectionSettings &settings);
     // The open connection of that alias; throws DbError when there is none.
     static Connection &byAlias(const QString &alias);
@@ -223,6 +225,10 @@ private:
     // The values of a statement's ":Name" parameters in the order of their places.
     QVector<QVariant> valuesOf(const QString &sql, const Params &params);
     [[noreturn]] void throwFault(const QString &sql);
+    // Every open connection once, whatever number of aliases reach it.
+    static QList<Connection *> uniqueConnections();
+    // run() of a select read whole in one exchange.
+    QSqlQuery runWhole(const OneExchangeReads &whole, const QString &sql, const Params &params);
     struct Prepared;
     // The prepared statement of that text, prepared on first use.
     Prepared &prepared(const QString &sql);

@@ -49,6 +49,10 @@ public:
     // run on the same connection (the PostgreSQL driver fetches row by row
     // and drops the rest when another statement runs).
     virtual bool keepsHalfReadResults() const { return true; }
+    // Whether a company database's session reads the configuration
+    // database's tables by their plain names too (one schema search of the
+    // server), so that the configuration is read without a session of its own.
+    virtual bool companySessionReadsConfig() const { return false; }
     // A select the caller reads a few rows at a time (batchRows at once),
     // on connection c. By default a forward-only query the engine steps
     // through as it is read.

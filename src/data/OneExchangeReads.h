@@ -51,6 +51,11 @@ public:
     // one fails, the rest are not run. Throws DbError when the exchange
     // itself fails (a lost connection).
     virtual QVector<Received> exchange(Connection &c, const QVector<Sent> &statements) const = 0;
+
+    // Whether a select sent now is read whole (false while the driver is
+    // still reading another result row by row: readAll then goes through
+    // the driver, which ends that read).
+    virtual bool readsWholeNow(Connection &c) const = 0;
 };
 
 } // namespace data

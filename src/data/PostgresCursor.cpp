@@ -2,9 +2,11 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "PostgresValues.h"
 
+#include <QHash>
 #include <QSqlDriver>
-#include <QSqlError>
+#include <QSqlField>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -16,6 +18,14 @@ int &cursorCount()
 {
     static int count = 0;
     return count;
+}
+
+// Cursors no longer read, by connection: closed on the server with the
+// next exchange that declares one, or with the connection.
+QHash<QString, QStringList> &cursorsToClose()
+{
+    static QHash<QString, QStringList> byConnection;
+    return byConnection;
 }
 
 // A parameter value as the server reads it in text form; empty for NULL.
@@ -32,14 +42,48 @@ QByteArray serverText(const QVariant &v)
     }
 }
 
-void runOn(const QString &qtName, const QString &sql)
+// The engine's client connection behind the driver's connection of that name.
+PGconn *clientOf(const QString &qtName, const QString &sql)
 {
     QSqlDatabase db = QSqlDatabase::database(qtName, false);
-    if (!db.isOpen())
-        return;
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DbError(engineErrorText(q.lastError()), sql);
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw DbError(QStringLiteral("The connection is not a PostgreSQL connection"), sql);
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The rows of a fetch, values as the driver would give them.
+QVector<QVector<QVariant>> rowsOf(PGresult *result)
+{
+    const int columns = PQnfields(result);
+    const int count = PQntuples(result);
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        QVector<QVariant> row(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = PQgetisnull(result, r, i)
+                         ? nullOfServerType(PQftype(result, i))
+                         : fromServerText(PQgetvalue(result, r, i), PQgetlength(result, r, i), PQftype(result, i));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QSqlRecord recordOf(PGresult *result)
+{
+    QSqlRecord record;
+    for (int i = 0; i < PQnfields(result); ++i)
+        record.append(
+            QSqlField(QString::fromUtf8(PQfname(result, i)), nullOfServerType(PQftype(result, i)).metaType()));
+    return record;
+}
+
+QString errorOf(PGconn *pg, PGresult *result)
+{
+    const QString why = QString::fromUtf8(result ? PQresultErrorMessage(result) : "").trimmed();
+    return why.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)) : why;
 }
 
 } // namespace
@@ -47,44 +91,6 @@ void runOn(const QString &qtName, const QString &sql)
 PostgresCursor::PostgresCursor(Connection &c, const QString &sql, const Params &params, int batchRows)
     : m_qtName(c.qtConnectionName()), m_name(QStringLiteral("frcursor_%1").arg(++cursorCount())),
       m_batchRows(qMax(1, batchRows))
-{
-    // The transaction ends before the first row is read; the held cursor
-    // outlives it.
-    runOn(m_qtName, QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"));
-    try {
-        declare(c, sql, params);
-        runOn(m_qtName, QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(QSqlDatabase::database(m_qtName, false)).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
-    try {
-        fetch();
-        m_dates = c.dialect().dateColumns(m_batch);
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
-PostgresCursor::~PostgresCursor()
-{
-    m_batch.finish();
-    close();
-}
-
-void PostgresCursor::close()
-{
-    try {
-        runOn(m_qtName, QStringLiteral("CLOSE ") + m_name);
-    } catch (...) {
-        // A lost connection takes its cursors with it.
-    }
-}
-
-// The declaration goes through the engine's client library, whose
-// parameters are sent apart from the statement text.
-void PostgresCursor::declare(Connection &c, const QString &sql, const Params &params)
 {
     QStringList names;
     const QString numbered = toNumbered(sql, &names);
@@ -98,50 +104,118 @@ void PostgresCursor::declare(Connection &c, const QString &sql, const Params &pa
         texts.push_back(v.isNull() ? QByteArray() : serverText(v));
         values.push_back(v.isNull() ? nullptr : texts.back().constData());
     }
-    const QVariant handle = c.database().driver()->handle();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        throw DbError(QStringLiteral("The connection is not a PostgreSQL connection"), sql);
-    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
-    const QByteArray declaration =
-        QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(m_name, numbered).toUtf8();
-    PGresult *result =
-        PQexecParams(pg, declaration.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(result));
-    PQclear(result);
-    if (!ok)
-        throw DbError(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)) : why, sql);
+    PGconn *pg = clientOf(m_qtName, sql);
+
+    // Sent together, answered together: the close of the cursors no longer
+    // read (apart: one already gone with a lost session must not stop the
+    // rest), then the transaction with the declaration (the transaction
+    // ends before the first row is read; the held cursor outlives it) and
+    // the first fetch.
+    QList<QByteArray> closes;
+    for (const QString &old : cursorsToClose().take(m_qtName))
+        closes << (QStringLiteral("CLOSE ") + old).toUtf8();
+    const QList<QByteArray> statements{
+        QByteArrayLiteral("BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"),
+        QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(m_name, numbered).toUtf8(),
+        QByteArrayLiteral("COMMIT"), QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batchRows).arg(m_name).toUtf8()};
+    const int declared = 1, fetched = 3;
+    if (!PQenterPipelineMode(pg))
+        throw DbError(QString::fromUtf8(PQerrorMessage(pg)), sql);
+    bool sent = true;
+    for (const QByteArray &close : std::as_const(closes))
+        sent = sent && PQsendQueryParams(pg, close.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!closes.isEmpty())
+        sent = sent && PQpipelineSync(pg);
+    for (int i = 0; i < statements.size(); ++i)
+        sent = sent && (i == declared ? PQsendQueryParams(pg, statements[i].constData(), int(values.size()), nullptr,
+                                                          values.data(), nullptr, nullptr, 0)
+                                      : PQsendQueryParams(pg, statements[i].constData(), 0, nullptr, nullptr, nullptr,
+                                                          nullptr, 0));
+    sent = sent && PQpipelineSync(pg);
+
+    // Each statement's result and the end of its results; a sync after each part.
+    QString failure;
+    bool lost = !sent;
+    const auto readPart = [&](int count, bool counts) {
+        for (int i = 0; i < count && !lost; ++i) {
+            PGresult *result = PQgetResult(pg);
+            if (!result) {
+                lost = true;
+                return;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_FATAL_ERROR && counts && failure.isEmpty())
+                failure = errorOf(pg, result);
+            else if (status == PGRES_TUPLES_OK && counts && i == fetched) {
+                m_record = recordOf(result);
+                m_batch = rowsOf(result);
+            }
+            PQclear(result);
+            while (PGresult *rest = PQgetResult(pg))
+                PQclear(rest);
+        }
+        if (lost)
+            return;
+        PGresult *sync = PQgetResult(pg);
+        lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    };
+    if (!closes.isEmpty())
+        readPart(int(closes.size()), false);
+    readPart(int(statements.size()), true);
+    if (lost && failure.isEmpty())
+        failure = QString::fromUtf8(PQerrorMessage(pg));
+    if (!PQexitPipelineMode(pg) && failure.isEmpty())
+        failure = QString::fromUtf8(PQerrorMessage(pg));
+    if (!failure.isEmpty()) {
+        // A failed statement leaves the transaction it began aborted.
+        if (PQtransactionStatus(pg) == PQTRANS_INERROR)
+            PQclear(PQexec(pg, "ROLLBACK"));
+        throw DbError(failure, sql);
+    }
+    m_lastBatch = m_batch.size() < m_batchRows;
+}
+
+PostgresCursor::~PostgresCursor()
+{
+    if (QSqlDatabase::database(m_qtName, false).isOpen())
+        cursorsToClose()[m_qtName].append(m_name);
 }
 
 void PostgresCursor::fetch()
 {
-    m_batch = QSqlQuery(QSqlDatabase::database(m_qtName, false));
-    // The whole batch is read at once: it is small, and stays readable when
-    // another cursor of the connection fetches in between.
-    m_batch.setForwardOnly(false);
-    const QString sql = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batchRows).arg(m_name);
-    if (!m_batch.exec(sql))
-        throw DbError(engineErrorText(m_batch.lastError()), sql);
-    if (m_record.isEmpty())
-        m_record = m_batch.record();
-    m_readInBatch = 0;
-    m_lastBatch = m_batch.size() >= 0 && m_batch.size() < m_batchRows;
+    const QByteArray sql = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batchRows).arg(m_name).toUtf8();
+    PGconn *pg = clientOf(m_qtName, QString::fromUtf8(sql));
+    PGresult *result = PQexec(pg, sql.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const QString why = errorOf(pg, result);
+        PQclear(result);
+        throw DbError(why, QString::fromUtf8(sql));
+    }
+    m_batch = rowsOf(result);
+    PQclear(result);
+    m_at = -1;
+    m_lastBatch = m_batch.size() < m_batchRows;
 }
 
 bool PostgresCursor::next()
 {
-    if (m_batch.next()) {
-        ++m_readInBatch;
+    if (m_at + 1 < m_batch.size()) {
+        ++m_at;
         return true;
     }
-    if (m_lastBatch || m_readInBatch < m_batchRows)
+    if (m_lastBatch)
         return false;
     fetch();
-    if (!m_batch.next())
+    if (m_batch.isEmpty())
         return false;
-    ++m_readInBatch;
+    m_at = 0;
     return true;
+}
+
+QVariant PostgresCursor::value(int column) const
+{
+    return m_at >= 0 && m_at < m_batch.size() ? m_batch[m_at].value(column) : QVariant();
 }
 
 } // namespace data

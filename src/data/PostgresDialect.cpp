@@ -13,6 +13,7 @@
 #include "MissingDatabase.h"
 #include "OneExchangeReads.h"
 #include "PostgresCursor.h"
+#include "PostgresValues.h"
 #include "StoredDate.h"
 
 #include <QDate>
@@ -186,46 +187,6 @@ QMetaType::Type qtType(Oid type)
     }
 }
 
-// One value of a result in text form, as the driver would give it.
-QVariant fromServerText(const char *text, int length, Oid type)
-{
-    const QByteArray bytes = QByteArray::fromRawData(text, length);
-    switch (qtType(type)) {
-    case QMetaType::Bool:
-        return text[0] == 't';
-    case QMetaType::QByteArray: {
-        size_t size = 0;
-        unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
-        const QByteArray value(reinterpret_cast<const char *>(raw), qsizetype(size));
-        PQfreemem(raw);
-        return value;
-    }
-    case QMetaType::LongLong:
-        return bytes.toLongLong();
-    case QMetaType::Int:
-        return bytes.toInt();
-    case QMetaType::Double:
-        return bytes.toDouble();
-    case QMetaType::QDate:
-        return QDate::fromString(QString::fromLatin1(bytes), Qt::ISODate);
-    case QMetaType::QTime:
-        return QTime::fromString(QString::fromLatin1(bytes), Qt::ISODateWithMs);
-    case QMetaType::QDateTime: {
-        const QString t = QString::fromLatin1(bytes);
-        if (type == TimestampType)
-            return readStoredDate(t);
-        // With a zone ("+07"): the same moment in the desk's time.
-        QString iso = t;
-        iso.replace(QLatin1Char(' '), QLatin1Char('T'));
-        if (iso.size() >= 3 && (iso[iso.size() - 3] == QLatin1Char('+') || iso[iso.size() - 3] == QLatin1Char('-')))
-            iso += QStringLiteral(":00");
-        return QDateTime::fromString(iso, Qt::ISODateWithMs).toLocalTime();
-    }
-    default:
-        return QString::fromUtf8(bytes);
-    }
-}
-
 class PostgresDialect : public Dialect, public OneExchangeReads {
 public:
     QString name() const override { return QStringLiteral("postgres"); }
@@ -239,29 +200,31 @@ public:
         // statement, one round trip. Tables of the database first, then
         // those of the configuration database, as the embedded engine finds
         // them in the attached file; several desks wait for each other's
-        // locks as the embedded engine does.
+        // locks as the embedded engine does; the server's clock (GETDATE)
+        // reads in the desk's time zone.
+        const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+        static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
+        const auto settingsWith = [&](const QString &timeZone) {
+            return QStringLiteral("SELECT set_config('search_path', '%1, qlm_config, public', false), "
+                                  "set_config('lock_timeout', '%2', false), "
+                                  "set_config('client_min_messages', 'warning', false), %4"
+                                  "(SELECT count(*) FROM pg_namespace WHERE nspname = %3) AS found")
+                .arg(schema)
+                .arg(Connection::BusyTimeoutMs)
+                .arg(quoted(schema), timeZone);
+        };
         QSqlQuery q(db);
-        const QString settings = QStringLiteral("SELECT set_config('search_path', '%1, qlm_config, public', false), "
-                                                "set_config('lock_timeout', '%2', false), "
-                                                "set_config('client_min_messages', 'warning', false), "
-                                                "(SELECT count(*) FROM pg_namespace WHERE nspname = %3)")
-                                     .arg(schema)
-                                     .arg(Connection::BusyTimeoutMs)
-                                     .arg(quoted(schema));
-        if (!q.exec(settings))
+        QString settings = settingsWith(zoneName.match(zone).hasMatch()
+                                            ? QStringLiteral("set_config('TimeZone', %1, false), ").arg(quoted(zone))
+                                            : QString());
+        // A zone the server does not know leaves the server's own, as before.
+        if (!q.exec(settings) && !q.exec(settings = settingsWith(QString())))
             throw DbError(engineErrorText(q.lastError()), settings);
-        if (!q.next() || q.value(3).toInt() == 0)
+        if (!q.next() || q.value(QStringLiteral("found")).toInt() == 0)
             throw MissingDatabase(QStringLiteral("ไม่พบฐานข้อมูล %1 (สคีมา %3 ในฐานข้อมูล %4) บนเครื่องแม่ข่าย %2 "
                                                  "กรุณาสร้างด้วยคำสั่ง frnewcompany หรือแก้ชื่อในแฟ้ม Server.Dat")
                                       .arg(s.databaseName, serverName(s), schema, s.serverDatabase));
         q.finish();
-        // The server's clock (GETDATE) reads in the desk's time zone.
-        const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-        static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
-        if (zoneName.match(zone).hasMatch()) {
-            QSqlQuery tz(db);
-            tz.exec(QStringLiteral("SET TIME ZONE ") + quoted(zone));
-        }
     }
 
     // A new database is a new schema in the server database; the extensions
@@ -363,6 +326,10 @@ public:
     // statement runs on the connection.
     bool keepsHalfReadResults() const override { return false; }
 
+    // The company's schema first, then the configuration schema, whose
+    // table names no company table takes.
+    bool companySessionReadsConfig() const override { return true; }
+
     std::unique_ptr<RowCursor> openCursor(Connection &c, const QString &sql, const Params &params,
                                           int batchRows) const override
     {
@@ -427,7 +394,7 @@ public:
             QVector<QVariant> row(columns);
             for (int i = 0; i < columns; ++i)
                 row[i] = PQgetisnull(result, r, i)
-                             ? QVariant(QMetaType(qtType(types[i])))
+                             ? nullOfServerType(types[i])
                              : fromServerText(PQgetvalue(result, r, i), PQgetlength(result, r, i), types[i]);
             rows->append(std::move(row));
         }
@@ -584,6 +551,11 @@ public:
         }
     }
 
+    bool readsWholeNow(Connection &c) const override
+    {
+        return PQtransactionStatus(serverConnection(c, QString())) != PQTRANS_ACTIVE;
+    }
+
     bool hasColumn(Connection &c, const QString &table, const QString &column) const override
     {
         Params p;
@@ -723,6 +695,50 @@ public:
 };
 
 } // namespace
+
+QVariant fromServerText(const char *text, int length, unsigned int type)
+{
+    const QByteArray bytes = QByteArray::fromRawData(text, length);
+    switch (qtType(type)) {
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::QByteArray: {
+        size_t size = 0;
+        unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        const QByteArray value(reinterpret_cast<const char *>(raw), qsizetype(size));
+        PQfreemem(raw);
+        return value;
+    }
+    case QMetaType::LongLong:
+        return bytes.toLongLong();
+    case QMetaType::Int:
+        return bytes.toInt();
+    case QMetaType::Double:
+        return bytes.toDouble();
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(bytes), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(bytes), Qt::ISODateWithMs);
+    case QMetaType::QDateTime: {
+        const QString t = QString::fromLatin1(bytes);
+        if (type == TimestampType)
+            return readStoredDate(t);
+        // With a zone ("+07"): the same moment in the desk's time.
+        QString iso = t;
+        iso.replace(QLatin1Char(' '), QLatin1Char('T'));
+        if (iso.size() >= 3 && (iso[iso.size() - 3] == QLatin1Char('+') || iso[iso.size() - 3] == QLatin1Char('-')))
+            iso += QStringLiteral(":00");
+        return QDateTime::fromString(iso, Qt::ISODateWithMs).toLocalTime();
+    }
+    default:
+        return QString::fromUtf8(bytes);
+    }
+}
+
+QVariant nullOfServerType(unsigned int type)
+{
+    return QVariant(QMetaType(qtType(type)));
+}
 
 std::unique_ptr<Dialect> makePostgresDialect()
 {

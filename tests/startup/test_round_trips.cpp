@@ -36,7 +36,7 @@ namespace {
 struct Bounds {
     long open, load, searchAgain;
 };
-const Bounds OnServer{62, 13, 5};
+const Bounds OnServer{30, 5, 1};
 const Bounds Embedded{20, 5, 1};
 
 const Bounds &bounds()
@@ -287,9 +287,9 @@ private slots:
         signOff();
     }
 
-    // Once a search has run, searching again shows its first page in a few
-    // round trips (on the server the cursor's own transaction: begin,
-    // declare, fetch, and the close of the one before).
+    // Once a search has run, searching again shows its first page in one
+    // round trip (on the server the close of the cursor before, the
+    // cursor's own transaction, its declaration and first fetch go together).
     void searchingAgainStaysWithinItsRoundTrips()
     {
         testsupport::TestEnvironment env;
