@@ -110,7 +110,14 @@ bool WHTaxDocument::upgradeSchema(data::Connection &c, const std::function<void(
 {
     return documents::upgradeTables(
         c, data::CertificateColumns::upgradeName(), data::CertificateColumns::upgradeLevel(),
-        [&c] { data::CertificateColumns::ensure(c); }, errorLog);
+        [&c] {
+            // Unlike CertificateColumns::ensure, a missing table is
+            // an error here: the window needs it.
+            for (const data::CertificateColumns::Added &column : data::CertificateColumns::added())
+                c.dialect().addColumnIfMissing(c, QStringLiteral("HoldingTAX"), QString::fromLatin1(column.name),
+                                               QString::fromLatin1(column.type));
+        },
+        errorLog);
 }
 
 documents::DocumentNumbering WHTaxDocument::readNumbering()

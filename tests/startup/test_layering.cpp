@@ -196,7 +196,7 @@ private slots:
         QVERIFY(m_rules.contains("data"));
         QVERIFY(m_rules.value("data").isEmpty());
         QCOMPARE(m_rules.value("documents"), QStringList{"data"});
-        QCOMPARE(m_rules.value("app"), QStringList{"data"});
+        QCOMPARE(m_rules.value("app"), (QStringList{"documents", "data"}));
         QVERIFY(!m_rules.value("printing").contains("forms/framework"));
         QCOMPARE(m_rules.value("startup"), QStringList{"*"});
     }

@@ -56,8 +56,8 @@ const Bounds &bounds()
 struct SaveBounds {
     long deposit, receipt, payment, certificate;
 };
-const SaveBounds SavesOnServer{13, 216, 22, 5};
-const SaveBounds SavesEmbedded{26, 377, 88, 11};
+const SaveBounds SavesOnServer{13, 218, 18, 5};
+const SaveBounds SavesEmbedded{26, 379, 88, 11};
 
 const SaveBounds &saveBounds()
 {
