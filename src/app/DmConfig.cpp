@@ -89,8 +89,12 @@ data::Connection &TDMConfig::configConnection()
     const QString alias = QString::fromLatin1(ConfigAlias);
     if (data::Connection::isOpen(alias))
         return data::Connection::byAlias(alias);
-    data::Connection &c =
-        data::Connection::open(alias, settingsFor(QString::fromLatin1(ServerLocation::ConfigDatabaseName)));
+    return openUpdated(alias, settingsFor(QString::fromLatin1(ServerLocation::ConfigDatabaseName)));
+}
+
+data::Connection &TDMConfig::openUpdated(const QString &alias, const data::ConnectionSettings &settings)
+{
+    data::Connection &c = data::Connection::open(alias, settings);
     try {
         runSchemaUpdate(c);
     } catch (...) {
@@ -113,14 +117,7 @@ data::Connection &TDMConfig::sessionConnection(const QString &databaseName)
         const data::ConnectionSettings company = settingsFor(databaseName);
         if (data::makeDialect(company.engine)->companySessionReadsConfig()) {
             try {
-                data::Connection &c = data::Connection::open(alias, company);
-                try {
-                    runSchemaUpdate(c);
-                } catch (...) {
-                    data::Connection::close(alias);
-                    throw;
-                }
-                return c;
+                return openUpdated(alias, company);
             } catch (const data::MissingDatabase &) {
             }
         }

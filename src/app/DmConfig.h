@@ -88,6 +88,9 @@ public:
 private:
     TDMConfig();
     void runSchemaUpdate(data::Connection &c);
+    // Opens alias with settings and brings its schema up to date; closed
+    // again when that fails.
+    data::Connection &openUpdated(const QString &alias, const data::ConnectionSettings &settings);
     // The configuration connection for signing on to that company.
     data::Connection &sessionConnection(const QString &databaseName);
 
