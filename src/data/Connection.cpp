@@ -435,12 +435,6 @@ QVector<QVariant> Connection::valuesOf(const QString &sql, const Params &params)
 
 // ---- statements sent together ----------------------------------------------
 
-struct Connection::Queued {
-    OneExchangeReads::Sent sent;
-    Deferred what;
-    QString faultText; // the injected fault, when sent.fail
-};
-
 namespace {
 
 const OneExchangeReads *exchangerOf(const Dialect &dialect)

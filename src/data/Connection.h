@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialect.h"
+#include "OneExchangeReads.h"
 #include "Params.h"
 #include "RowCursor.h"
 
@@ -210,7 +211,14 @@ private:
         m_fault.failStatement = 0;
         return true;
     }
-    struct Queued;
+    // A statement waiting for the next exchange. Complete here: the vector
+    // below holds it by value, and a vector of an incomplete type is not
+    // accepted by every compiler.
+    struct Queued {
+        OneExchangeReads::Sent sent;
+        Deferred what;
+        QString faultText; // the injected fault, when sent.fail
+    };
     // Runs a statement at once with the checks and answer of a deferred one.
     void runDeferredNow(const QString &sql, const QVector<QVariant> &values, const Deferred &what);
     // Queues a statement for the next exchange (values as bound).
